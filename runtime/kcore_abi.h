@@ -1,0 +1,273 @@
+/*
+ * The boundary between the program and the kernel library (kcore.rtl).
+ *
+ * Only fixed-width integers, plain structs and C function pointers cross it.
+ * No exceptions, no C++ types, no toolkit types.
+ *
+ * Ownership, once for all entries below:
+ *  - A text (char *) or buffer (kc_buffer *) or buffer list (kc_buffer_list *)
+ *    that the kernel hands back is new and belongs to the caller, who gives it
+ *    back through the release service exactly once.
+ *  - A text or buffer that the caller passes in is only read during the call;
+ *    the kernel keeps no reference to it.
+ *  - Texts are GBK bytes ending in a zero byte. A null text means the empty text.
+ *  - A null buffer means the empty buffer.
+ */
+#ifndef ROZORAV_KCORE_ABI_H
+#define ROZORAV_KCORE_ABI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Raised whenever an entry's meaning or the table's layout changes. */
+#define KC_ABI_VERSION 1u
+
+/* The argument GetStartUp expects; anything else is refused with a null result. */
+#define KC_STARTUP_KEY 1000
+
+/* Name of the start-up export of the kernel library module. */
+#define KC_STARTUP_EXPORT "GetStartUp"
+
+/* ---- Values ----------------------------------------------------------------- */
+
+/* A byte buffer: `size` bytes at `data`. The header and bytes are one block
+ * that the release service frees; `data` may be null when size is 0. */
+typedef struct kc_buffer {
+    uint64_t size;
+    const uint8_t *data;
+} kc_buffer;
+
+/* An ordered, counted list of buffers, as split returns it. Releasing the
+ * list releases every buffer in it too. */
+typedef struct kc_buffer_list {
+    uint64_t count;
+    kc_buffer **items;
+} kc_buffer_list;
+
+typedef enum kc_tag {
+    KC_ABSENT = 0,  /* an optional argument left out */
+    KC_INTEGER = 1, /* as.integer */
+    KC_TEXT = 2,    /* as.text: GBK, zero-terminated */
+    KC_BUFFER = 3,  /* as.buffer */
+    KC_CONTROL = 4, /* as.control: a unit identifier from the window definition */
+    KC_LIST = 5     /* as.list: results only */
+} kc_tag;
+
+typedef struct kc_value {
+    uint32_t tag; /* kc_tag */
+    uint32_t reserved;
+    union {
+        int64_t integer;
+        const char *text;
+        const kc_buffer *buffer;
+        uint32_t control;
+        const kc_buffer_list *list;
+    } as;
+} kc_value;
+
+/* ---- Identifiers ----------------------------------------------------------- */
+
+/* The main window, and the window's own unit through which its size and state
+ * are read and written. Controls are 0x1601xxxx. */
+#define KC_MAIN_WINDOW 0x52010001u
+#define KC_WINDOW_UNIT 0x06010000u
+
+/* Type identifiers: library number in the high half, kind number in the low. */
+#define KC_TYPE_WINDOW 0x00010001u
+#define KC_TYPE_EDIT 0x00010005u
+#define KC_TYPE_PICTURE 0x00010006u
+#define KC_TYPE_LABEL 0x0001000Au
+#define KC_TYPE_DIALOG 0x0001001Fu
+#define KC_TYPE_BUTTON 0x0001002Du
+#define KC_TYPE_TRANSPARENT_LABEL 0x00020005u
+
+/* Event numbers. Negative: common mouse events, handler gets (x, y, buttons).
+ * From 0: the kind's own events, handler gets zeros. */
+#define KC_EVENT_LEFT_RELEASED (-2)
+#define KC_EVENT_DOUBLE_CLICK (-3)
+#define KC_EVENT_POINTER_MOVED (-6)
+#define KC_EVENT_CLICKED 0
+#define KC_EVENT_SIZE_CHANGED 4
+
+/* ---- Properties ------------------------------------------------------------ */
+
+typedef enum kc_property {
+    KC_PROP_LEFT = 1,        /* integer */
+    KC_PROP_TOP = 2,         /* integer */
+    KC_PROP_WIDTH = 3,       /* integer */
+    KC_PROP_HEIGHT = 4,      /* integer */
+    KC_PROP_TEXT = 5,        /* text: caption of a label, content of an edit box */
+    KC_PROP_BACK_COLOUR = 6, /* integer 0x00BBGGRR */
+    KC_PROP_WINDOW_STATE = 7,/* integer: 1 normal, 2 minimised, 3 maximised */
+    KC_PROP_DIALOG_MODE = 8, /* integer: 0 open, 1 save */
+    KC_PROP_FILE_NAME = 9    /* text: the dialog's chosen path */
+} kc_property;
+
+#define KC_STATE_NORMAL 1
+#define KC_STATE_MINIMISED 2
+#define KC_STATE_MAXIMISED 3
+
+/* ---- Commands -------------------------------------------------------------- */
+
+typedef enum kc_command {
+    /* (text path) -> buffer. Fails with a reason text when the file cannot be
+     * read whole; an existing empty file reads as the empty buffer. */
+    KC_CMD_READ_FILE = 1,
+    /* (text path, buffer) -> integer 1. Atomic: the target is replaced only by
+     * complete content. Fails with a reason text; the target is then untouched. */
+    KC_CMD_WRITE_FILE = 2,
+    /* (buffer) -> integer byte count */
+    KC_CMD_BUFFER_LENGTH = 3,
+    /* (buffer, integer n) -> buffer of the first n bytes (all when n > size, none when n <= 0) */
+    KC_CMD_LEFT_PART = 4,
+    /* (buffer, integer n) -> buffer of the last n bytes (same clamping) */
+    KC_CMD_RIGHT_PART = 5,
+    /* (text) -> buffer of the text's bytes, no terminator */
+    KC_CMD_TEXT_TO_BUFFER = 6,
+    /* (buffer, buffer separator, absent) -> list. Every position at which the
+     * separator starts is an occurrence, overlapping ones included; the pieces
+     * are the stretches before the first, between consecutive occurrences
+     * (empty where they touch or overlap) and after the last, the empty ones at
+     * either end kept. An empty separator gives the whole buffer as one piece. */
+    KC_CMD_SPLIT_BUFFER = 7,
+    /* (text, integer style, absent) -> integer 1; modal, returns once closed */
+    KC_CMD_MESSAGE_BOX = 8,
+    /* (integer red, integer green, integer blue) -> integer 0x00BBGGRR */
+    KC_CMD_COLOUR = 9,
+    /* (control dialog) -> integer 1 when the user confirmed a file, else 0 */
+    KC_CMD_SHOW_DIALOG = 10,
+    /* (control window, absent) -> integer 1; closing the start-up window ends the loop */
+    KC_CMD_CLOSE_WINDOW = 11,
+    /* (integer seed | absent) -> integer 1; absent seeds from the system's entropy */
+    KC_CMD_SEED_RANDOM = 12,
+    /* (integer low, integer high) -> integer in [low, high] */
+    KC_CMD_RANDOM_INTEGER = 13
+} kc_command;
+
+/* Results of command, read_property and write_property. */
+#define KC_OK 0
+#define KC_FAILED 1 /* result holds a reason text (caller releases) when it can */
+#define KC_BAD_CALL 2 /* unknown command, property or control, or wrong argument types */
+
+/* ---- Handlers -------------------------------------------------------------- */
+
+/* Every event handler has this shape; the kind's own events pass zeros. */
+typedef void (*kc_event_handler)(int32_t x, int32_t y, int32_t buttons);
+typedef void (*kc_routine)(void);
+
+/* ---- The service table ----------------------------------------------------- */
+
+/* The thirteen slots, in their fixed order. The kernel fills a program's table
+ * once, before the program's start routine runs; the slots marked unused stay
+ * null. Every member may be called only on the thread of the message loop. */
+typedef struct kc_services {
+    uint32_t version; /* KC_ABI_VERSION of the kernel that filled the table */
+    uint32_t size;    /* sizeof(kc_services) as the kernel knows it */
+
+    /* 1. Reports a runtime error (code 1: array index out of range) and ends the
+     *    process. Does not return. */
+    void (*runtime_error)(int32_t code);
+    /* 2., 3. Unused. */
+    void (*unused2)(void);
+    void (*unused3)(void);
+    /* 4. Runs a command. `result` receives what it gives back (new texts,
+     *    buffers and lists belong to the caller). Returns KC_OK, KC_FAILED
+     *    (result then holds a reason text, or is absent) or KC_BAD_CALL. */
+    int32_t (*command)(int32_t command, const kc_value *args, uint32_t count, kc_value *result);
+    /* 5. Reads a property into `out`; a text comes back new. */
+    int32_t (*read_property)(uint32_t window, uint32_t control, int32_t property, kc_value *out);
+    /* 6. Writes a property; takes effect at once. */
+    int32_t (*write_property)(uint32_t window, uint32_t control, int32_t property,
+                              const kc_value *value);
+    /* 7. Allocates a zeroed block of `size` bytes; null when out of memory. */
+    void *(*allocate)(uint64_t size);
+    /* 8. Unused. */
+    void (*unused8)(void);
+    /* 9. Releases a block, text, buffer or list that the kernel or allocate
+     *    handed out. Null is ignored. */
+    void (*release)(const void *block);
+    /* 10. Ends the process with `code` after running the shutdown routine. */
+    void (*exit)(int32_t code);
+    /* 11. Runs the message loop until the start-up window is closed. */
+    int32_t (*message_loop)(int32_t flags);
+    /* 12. Builds and shows the start-up window; its first sizing runs the
+     *     size-changed handler before it is shown. Returns KC_OK. */
+    int32_t (*show_startup_window)(void);
+    /* 13. Registers the routine run once when the program ends. */
+    void (*register_shutdown)(kc_routine routine);
+} kc_services;
+
+/* ---- What the program hands the kernel ------------------------------------- */
+
+/* One entry of the program's handler table: the kernel binds an event stored
+ * with handler offset `offset` to `handler`. */
+typedef struct kc_handler_entry {
+    uint32_t offset;
+    kc_event_handler handler;
+} kc_handler_entry;
+
+/* A picture: a complete GIF stream. */
+typedef struct kc_picture {
+    const uint8_t *data;
+    uint64_t size;
+} kc_picture;
+
+typedef struct kc_binding {
+    int32_t event;           /* KC_EVENT_* */
+    uint32_t handler_offset; /* names an entry of the handler table */
+} kc_binding;
+
+#define KC_UNIT_VISIBLE 1u
+#define KC_UNIT_FOCUSABLE 2u
+
+#define KC_COLOUR_DEFAULT 0xFF000000u
+
+/* One unit of the window definition: the window's own unit or a control.
+ * Kind-specific fields that a kind does not use are zero. */
+typedef struct kc_unit {
+    uint32_t id;             /* KC_WINDOW_UNIT or 0x1601xxxx */
+    uint32_t type;           /* KC_TYPE_* */
+    const char *name;        /* GBK unit name; empty for the window's own unit */
+    int32_t left, top, width, height;
+    uint32_t parent;         /* identifier of the parent control; 0 = the window */
+    uint32_t flags;          /* KC_UNIT_* */
+    const kc_binding *bindings;
+    uint32_t binding_count;
+    uint32_t display_mode;   /* picture box: 0 top-left, 1 stretched, 2 centred */
+    uint32_t back_colour;    /* window, label, edit box: 0x00BBGGRR or KC_COLOUR_DEFAULT */
+    uint32_t text_colour;    /* label, edit box, transparent label */
+    const char *text;        /* caption, content or title text, GBK */
+    kc_picture picture;      /* background picture, picture, or normal face */
+    kc_picture lit_picture;  /* graphic button: lit face */
+} kc_unit;
+
+/* What the kernel's start routine receives from the launcher: the program's
+ * service slots to be filled, its handler table, its start routine and the
+ * window definition. Begins with "WJ\0\0". */
+typedef struct kc_program {
+    char magic[4];          /* "WJ\0\0" */
+    uint32_t abi_version;   /* KC_ABI_VERSION the program was built against */
+    kc_services *services;  /* the program's slots, filled by the kernel */
+    kc_routine start;       /* the program's start routine */
+    const kc_handler_entry *handlers;
+    uint32_t handler_count;
+    uint32_t unit_count;    /* units[0] is the window's own unit */
+    const kc_unit *units;   /* in stacking order: earlier is drawn higher */
+} kc_program;
+
+/* The kernel's start routine: takes the program's address, never returns on
+ * success; returns at once when the program cannot be taken over. */
+typedef void (*kc_start_routine)(const void *program);
+
+/* The start-up export: called with KC_STARTUP_KEY; returns the start routine,
+ * or null to refuse. */
+typedef kc_start_routine (*kc_startup_export)(int32_t key);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
