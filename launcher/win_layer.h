@@ -1,0 +1,98 @@
+// The launcher's own stand-ins for the handful of Windows calls it makes:
+// module path, library loading, text joining, the per-user registry, the
+// error message box and process exit, over POSIX and the desktop's tools.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rozorav::win {
+
+// The path buffer: an ANSI text that grows as needed, so a path of any length
+// fits (where the original kept 260 bytes).
+using PathBuffer = std::string;
+
+// ---- Process and module --------------------------------------------------
+
+// Puts the running executable's full path into `path`, replacing its content,
+// with symbolic links resolved (so a command started through a link names the
+// real program file). Returns the path's length; 0 when it cannot be read,
+// `path` then being empty.
+std::size_t moduleFileName(PathBuffer &path);
+
+// Appends `text` to `path` and returns `path` (the lstrcat of the layer).
+PathBuffer &appendText(PathBuffer &path, std::string_view text);
+
+// Length in bytes of `text` up to its first zero byte (the lstrlen of the layer).
+std::size_t textLength(const PathBuffer &text);
+
+// A loaded library; null stands for none.
+using LibraryHandle = void *;
+
+// Loads the shared object at `path` with every symbol bound at once and none
+// made global. A path without '/' names a file in the current folder: the
+// system's library search path is never consulted. Null when the file is
+// missing or is not a loadable shared object.
+LibraryHandle loadLibrary(const char *path);
+
+// Address of the export `name` of `library`; null when it has none.
+void *findExport(LibraryHandle library, const char *name);
+
+// Unloads `library` (running its clean-up when this was its last use).
+void freeLibrary(LibraryHandle library);
+
+// Ends the process with `code` (status code & 0xFF): standard streams are
+// flushed and loaded libraries get their clean-up, as at a normal end.
+[[noreturn]] void exitProcess(int code);
+
+// ---- Per-user registry ---------------------------------------------------
+//
+// HKEY_CURRENT_USER\Software lives under the user's configuration folder,
+// $XDG_CONFIG_HOME (used when set to an absolute path) or else ~/.config:
+// each key below it is a folder, each value of a key a file in that folder
+// whose content is the value's text, a single trailing line end dropped.
+// HKEY_CURRENT_USER\Software\Ravodir\Runtime\Install, value Path, is so the
+// file ~/.config/Ravodir/Runtime/Install/Path. Only text values are known.
+
+enum class RegStatus {
+    success,
+    notFound, // no such key or value
+    moreData, // the value does not fit the size given
+    failed    // the key or value exists but cannot be read
+};
+
+// An open key; -1 stands for none.
+using KeyHandle = int;
+
+// Read access, the only access the store grants.
+inline constexpr std::uint32_t keyRead = 0x20019;
+
+// Opens `subKey` of HKEY_CURRENT_USER, written with backslashes
+// ("Software\\Vendor\\Product"). On success `key` holds the open key, to be
+// given back with closeKey exactly once; on failure it is -1.
+RegStatus openUserKey(const char *subKey, std::uint32_t access, KeyHandle &key);
+
+// Reads the text value `name` of `key` into `data`, replacing its content.
+// `size` is in/out: on entry the room in bytes, terminating zero included; on
+// return the bytes the value takes with its terminating zero. A value that
+// does not fit gives moreData and leaves `data` unchanged.
+RegStatus queryTextValue(KeyHandle key, const char *name, PathBuffer &data, std::uint32_t &size);
+
+// Closes a key that openUserKey opened.
+void closeKey(KeyHandle key);
+
+// Where HKEY_CURRENT_USER\Software lives for this process; empty when neither
+// XDG_CONFIG_HOME nor a home folder is known.
+std::string userSoftwareFolder();
+
+// ---- Message box ---------------------------------------------------------
+
+// Tells the user of an error: the caption and text on standard error, always;
+// and, when a display is available (DISPLAY or WAYLAND_DISPLAY set), in a
+// desktop error dialog with a single OK button, shown by the first of zenity
+// or xmessage found on the PATH. Returns when the user has closed the dialog.
+void errorBox(const char *text, const char *caption);
+
+} // namespace rozorav::win

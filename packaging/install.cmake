@@ -1,0 +1,117 @@
+# Installation (cmake --install) and the Debian package (cpack), included from
+# launcher/CMakeLists.txt. Everything installed belongs to the component
+# "rozorav", and the package holds that component only.
+#
+# Layout under the prefix:
+#   lib/rozorav/rozorav, kcore.rtl, rozorav-cli   side by side: the launcher
+#                                                 finds kcore.rtl beside itself
+#   bin/rozorav, bin/rozorav-cli                  relative links to the above
+#   share/applications/rozorav.desktop
+#   share/icons/hicolor/{16x16,32x32,48x48}/apps/rozorav.png
+
+include(GNUInstallDirs)
+
+set(ROZORAV_APP_DIR "lib/rozorav" CACHE STRING
+    "Folder under the prefix that holds rozorav, kcore.rtl and rozorav-cli")
+set(ROZORAV_SKIN_TARGET "skin_gifs" CACHE STRING
+    "Target that generates skin/icon16.gif, icon32.gif and icon48.gif in the build tree")
+
+set(_rozorav_packaging ${CMAKE_BINARY_DIR}/packaging)
+set(_rozorav_source ${CMAKE_CURRENT_LIST_DIR})
+
+# ---- The program -------------------------------------------------------------
+
+if(TARGET rozorav)
+  install(TARGETS rozorav RUNTIME DESTINATION ${ROZORAV_APP_DIR} COMPONENT rozorav)
+endif()
+
+# Commands on the PATH: links made here, installed as links. /proc/self/exe
+# resolves them, so the launcher still looks beside the real program file.
+file(RELATIVE_PATH _rozorav_bin_to_app /${CMAKE_INSTALL_BINDIR} /${ROZORAV_APP_DIR})
+file(MAKE_DIRECTORY ${_rozorav_packaging}/path)
+foreach(_command rozorav rozorav-cli)
+  file(CREATE_LINK ${_rozorav_bin_to_app}/${_command} ${_rozorav_packaging}/path/${_command} SYMBOLIC)
+endforeach()
+if(TARGET rozorav)
+  install(FILES ${_rozorav_packaging}/path/rozorav DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT rozorav)
+endif()
+
+# kernel/ and cli/ may be configured after this folder: their targets are
+# looked for once the whole project has been read.
+function(rozorav_install_companions app_dir bin_dir links)
+  if(TARGET kcore)
+    install(TARGETS kcore
+            LIBRARY DESTINATION ${app_dir} COMPONENT rozorav
+            RUNTIME DESTINATION ${app_dir} COMPONENT rozorav)
+  else()
+    message(STATUS "packaging: no kcore target; kcore.rtl is not installed")
+  endif()
+  if(TARGET rozorav-cli)
+    install(TARGETS rozorav-cli RUNTIME DESTINATION ${app_dir} COMPONENT rozorav)
+    install(FILES ${links}/rozorav-cli DESTINATION ${bin_dir} COMPONENT rozorav)
+  else()
+    message(STATUS "packaging: no rozorav-cli target; the command-line tool is not installed")
+  endif()
+endfunction()
+cmake_language(EVAL CODE "
+  cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL rozorav_install_companions
+                 [[${ROZORAV_APP_DIR}]] [[${CMAKE_INSTALL_BINDIR}]] [[${_rozorav_packaging}/path]])")
+
+# ---- Desktop entry -------------------------------------------------------------
+
+configure_file(${_rozorav_source}/rozorav.desktop.in ${_rozorav_packaging}/rozorav.desktop @ONLY)
+install(FILES ${_rozorav_packaging}/rozorav.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT rozorav)
+
+# ---- Icons: the skin's GIF icons as PNG, which the icon theme wants -----------
+
+add_executable(rozorav_gif_to_png ${_rozorav_source}/gif_to_png.cpp)
+target_include_directories(rozorav_gif_to_png PRIVATE ${GIF_INCLUDE_DIR})
+target_link_libraries(rozorav_gif_to_png PRIVATE ${GIF_LIBRARY})
+set_target_properties(rozorav_gif_to_png PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_rozorav_packaging})
+
+set(_rozorav_skin_dir ${CMAKE_BINARY_DIR}/skin)
+if(TARGET ${ROZORAV_SKIN_TARGET} OR EXISTS ${_rozorav_skin_dir}/icon16.gif)
+  set(_rozorav_icons)
+  foreach(_size 16 32 48)
+    set(_png ${_rozorav_packaging}/icons/${_size}x${_size}/apps/rozorav.png)
+    add_custom_command(
+      OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_rozorav_packaging}/icons/${_size}x${_size}/apps
+      COMMAND rozorav_gif_to_png ${_rozorav_skin_dir}/icon${_size}.gif ${_png}
+      DEPENDS rozorav_gif_to_png ${_rozorav_skin_dir}/icon${_size}.gif
+      COMMENT "Icon ${_size}x${_size} for the desktop")
+    list(APPEND _rozorav_icons ${_png})
+    install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+            COMPONENT rozorav)
+  endforeach()
+  add_custom_target(rozorav_icons ALL DEPENDS ${_rozorav_icons})
+  if(TARGET ${ROZORAV_SKIN_TARGET})
+    add_dependencies(rozorav_icons ${ROZORAV_SKIN_TARGET})
+  endif()
+else()
+  # TODO: drop this branch once the skin generator's target exists.
+  message(WARNING "packaging: neither the target ${ROZORAV_SKIN_TARGET} nor "
+                  "${_rozorav_skin_dir}/icon16.gif exists; the desktop icons are not installed")
+endif()
+
+# ---- Debian package ------------------------------------------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME rozorav)
+set(CPACK_PACKAGE_VENDOR "${ROZORAV_COMPANY}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ROZORAV_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "${ROZORAV_COMMENTS}.\nA small desktop tool: pick a picture, type a password and save it protected;\npick the protected file, type the password and get the picture back byte for byte.")
+set(CPACK_PACKAGE_CONTACT "Rozorav developers <rozorav@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};rozorav;/")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beyond what the programs link: the Chinese texts need a CJK font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libgif7, fonts-wqy-microhei")
+include(CPack)
