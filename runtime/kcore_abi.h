@@ -10,6 +10,9 @@
  *    back through the release service exactly once.
  *  - A text or buffer that the caller passes in is only read during the call;
  *    the kernel keeps no reference to it.
+ *  - Buffers passed in must come from the kernel: a command's result, or a
+ *    block from the allocate service laid out as a kc_buffer header followed by
+ *    its bytes.
  *  - Texts are GBK bytes ending in a zero byte. A null text means the empty text.
  *  - A null buffer means the empty buffer.
  */

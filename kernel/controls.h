@@ -1,0 +1,135 @@
+// The kinds of control the window is built from, and the window itself.
+#pragma once
+
+#include "gif_frames.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLineEdit>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace kcore {
+
+// Moves a frameless window when the user drags one of the widgets it watches.
+class WindowMover : public QObject {
+  public:
+    explicit WindowMover(QWidget *window) : QObject(window), window_(window) {}
+    void watch(QWidget *w) { w->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    QWidget *window_;
+    QPoint pressGlobal_;
+    QPoint windowAtPress_;
+    bool pressed_ = false;
+    bool moving_ = false;
+};
+
+// The main window: no system frame; its background colour under its
+// background picture, repeated across the width from the top edge, unscaled.
+class MainWindow : public QWidget {
+  public:
+    MainWindow();
+    void setBackground(uint32_t colour, QImage picture);
+    std::function<void(QSize)> onResized;
+    std::function<void()> onClosed;
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void closeEvent(QCloseEvent *) override;
+
+  private:
+    QImage picture_;
+};
+
+// A label: a caption centred on its own background colour.
+class LabelWidget : public QWidget {
+  public:
+    explicit LabelWidget(QWidget *parent) : QWidget(parent) {}
+    void setCaption(const QString &c) {
+        caption_ = c;
+        update();
+    }
+    void setColours(uint32_t back, uint32_t text);
+    void setBackColour(uint32_t back);
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+
+  private:
+    QString caption_;
+    QColor back_;
+    QColor text_;
+};
+
+// A text drawn over whatever its parent shows.
+class TransparentLabel : public QWidget {
+  public:
+    explicit TransparentLabel(QWidget *parent) : QWidget(parent) {}
+    void setText(const QString &t, uint32_t colour);
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+
+  private:
+    QString text_;
+    QColor colour_;
+};
+
+// A one-line edit box in its two colours.
+class EditWidget : public QLineEdit {
+  public:
+    explicit EditWidget(QWidget *parent) : QLineEdit(parent) {}
+    void setColours(uint32_t back, uint32_t text);
+};
+
+// A button drawn from pictures: its lit face while the pointer is over it or
+// while it is pressed, its normal face otherwise.
+class GraphicButton : public QAbstractButton {
+  public:
+    GraphicButton(QWidget *parent, QImage normal, QImage lit);
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+  private:
+    QImage normal_;
+    QImage lit_;
+};
+
+// Shows one picture: at the top-left corner unscaled (mode 0), stretched to
+// the box (1) or centred (2). A picture with several frames plays for ever.
+class PictureBox : public QWidget {
+  public:
+    PictureBox(QWidget *parent, GifPicture picture, int mode);
+    int frameIndex() const { return frame_; }
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+
+  private:
+    void advance();
+    std::vector<QImage> frames_;
+    std::vector<int> delaysMs_;
+    int mode_;
+    int frame_ = 0;
+    QTimer timer_;
+};
+
+// Frames as images, ready to paint.
+std::vector<QImage> toImages(const GifPicture &picture);
+
+// 0x00BBGGRR to a colour; the default colour gives `fallback`.
+QColor colourOf(uint32_t value, QColor fallback);
+
+} // namespace kcore

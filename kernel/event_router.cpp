@@ -1,0 +1,41 @@
+#include "event_router.h"
+
+#include "session.h"
+
+#include <QMouseEvent>
+
+namespace kcore {
+namespace {
+const char *const kUnitProperty = "kcUnit";
+}
+
+void EventRouter::watch(QWidget *w, uint32_t unit) {
+    w->setProperty(kUnitProperty, unit);
+    w->installEventFilter(this);
+}
+
+// A mouse event reaches only the unit under the pointer: the widgets do not
+// pass mouse events on to their parents (see Session::buildWindow).
+bool EventRouter::eventFilter(QObject *watched, QEvent *event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove)
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    auto *e = static_cast<QMouseEvent *>(event);
+    const QPoint at = e->position().toPoint();
+    // A grabbed pointer may report from outside the widget: that is not "over it".
+    if (!w->rect().contains(at))
+        return false;
+    const uint32_t unit = w->property(kUnitProperty).toUInt();
+    const auto buttons = static_cast<int32_t>(e->buttons());
+    if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)
+        Session::get().dispatch(unit, KC_EVENT_LEFT_RELEASED, at.x(), at.y(), buttons);
+    else if (type == QEvent::MouseButtonDblClick)
+        Session::get().dispatch(unit, KC_EVENT_DOUBLE_CLICK, at.x(), at.y(), buttons);
+    else if (type == QEvent::MouseMove)
+        Session::get().dispatch(unit, KC_EVENT_POINTER_MOVED, at.x(), at.y(), buttons);
+    return false;
+}
+
+} // namespace kcore

@@ -1,0 +1,124 @@
+#include "file_io.h"
+
+#include "blocks.h"
+#include "gbk.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kcore {
+namespace {
+
+// Chinese reasons for the failures a user meets; others in the system's words.
+std::string reasonFor(int error) {
+    switch (error) {
+    case ENOENT:
+        return *rozorav::gbk::fromUtf8("文件不存在");
+    case EACCES:
+    case EPERM:
+        return *rozorav::gbk::fromUtf8("没有权限");
+    case EISDIR:
+        return *rozorav::gbk::fromUtf8("这是一个文件夹");
+    case ENOMEM:
+    case EFBIG:
+        return *rozorav::gbk::fromUtf8("文件太大，内存放不下");
+    case ENOSPC:
+        return *rozorav::gbk::fromUtf8("磁盘空间不足");
+    case EROFS:
+        return *rozorav::gbk::fromUtf8("磁盘只读");
+    default:
+        return rozorav::gbk::fromUtf8(std::strerror(error)).value_or("error");
+    }
+}
+
+FileResult failed(int error) {
+    FileResult r;
+    r.reason = reasonFor(error);
+    return r;
+}
+
+std::string localPath(const char *gbkPath) {
+    return rozorav::gbk::toUtf8(gbkPath ? gbkPath : "").value_or(std::string());
+}
+
+} // namespace
+
+FileResult readWholeFile(const char *gbkPath) {
+    const std::string path = localPath(gbkPath);
+    if (path.empty())
+        return failed(ENOENT);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return failed(errno);
+    struct stat st {};
+    errno = 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+        ::close(fd);
+        if (error == EINVAL) {
+            FileResult r;
+            r.reason = *rozorav::gbk::fromUtf8("这不是一个普通文件");
+            return r;
+        }
+        return failed(error);
+    }
+    const auto size = static_cast<uint64_t>(st.st_size);
+    FileResult r;
+    r.buffer = newBuffer(size);
+    if (!r.buffer) {
+        ::close(fd);
+        return failed(ENOMEM);
+    }
+    uint8_t *at = writableBytes(r.buffer);
+    uint64_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, at + done, std::min<uint64_t>(size - done, 1u << 30));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO; // the file shrank while we read it
+            ::close(fd);
+            releaseBlock(r.buffer);
+            return failed(error);
+        }
+        done += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+    r.ok = true;
+    return r;
+}
+
+FileResult writeWholeFile(const char *gbkPath, const kc_buffer *content) {
+    const std::string path = localPath(gbkPath);
+    if (path.empty())
+        return failed(ENOENT);
+    QSaveFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(errno ? errno : EACCES);
+    uint64_t size = content ? content->size : 0;
+    uint64_t done = 0;
+    while (done < size) {
+        qint64 n = file.write(reinterpret_cast<const char *>(content->data + done),
+                              static_cast<qint64>(std::min<uint64_t>(size - done, 1u << 30)));
+        if (n <= 0) {
+            int error = errno ? errno : EIO;
+            file.cancelWriting();
+            return failed(error);
+        }
+        done += static_cast<uint64_t>(n);
+    }
+    errno = 0;
+    if (!file.commit())
+        return failed(errno ? errno : EIO);
+    FileResult r;
+    r.ok = true;
+    return r;
+}
+
+} // namespace kcore

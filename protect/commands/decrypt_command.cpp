@@ -1,0 +1,68 @@
+#include "commands.h"
+
+#include "kernel_calls.h"
+#include "messages.h"
+#include "path_step.h"
+#include "program_state.h"
+#include "protected_format.h"
+#include "texts.h"
+#include "units.h"
+
+namespace rozorav {
+namespace {
+
+// The restore rule: the picture when the separator built from the password
+// cuts the loaded bytes into exactly two pieces, else an empty outcome.
+Outcome<Buffer> restorePicture(std::string_view password) {
+    Text separator = kernel::joinTexts({protect::marker, password, protect::marker});
+    Buffer separatorBytes = kernel::textToBuffer(separator.c_str());
+    BufferList pieces = kernel::split(state.loadedFile.get(), separatorBytes.get());
+    if (pieces.count() != 2) {
+        Outcome<Buffer> refused;
+        refused.ok = false;
+        refused.reason = messages::wrongPassword;
+        return refused;
+    }
+    Outcome<Buffer> picture = kernel::joinBuffers({pieces.at(1), pieces.at(0)});
+    if (!picture.ok)
+        picture.reason = messages::outOfMemory;
+    return picture;
+}
+
+// The picture step: restore the picture from loadedFile and save it.
+void restoreAndSave() {
+    Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
+    if (!password.ok) {
+        kernel::messageBox(messages::passwordUnencodable);
+        return;
+    }
+    Outcome<Buffer> picture = restorePicture(password.value.view());
+    if (!picture.ok) {
+        kernel::messageBox(picture.reason.c_str());
+        return;
+    }
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 1);
+    if (!kernel::showDialog(unit::dialog1))
+        return;
+    Outcome<Text> target = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
+    Outcome<bool> written = kernel::writeFile(target.value.c_str(), picture.value.get());
+    if (!written.ok) {
+        reportFileFailure(messages::cannotSave, target.value.c_str(), written.reason);
+        return;
+    }
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
+    kernel::writeText(unit::label2, KC_PROP_TEXT, texts::decryptPathStep);
+    kernel::messageBox(messages::decryptDone);
+}
+
+} // namespace
+
+extern "C" void onDecrypt(int32_t, int32_t, int32_t) {
+    Outcome<Text> caption = kernel::readText(unit::label2, KC_PROP_TEXT);
+    if (caption.value == texts::decryptPathStep)
+        runPathStep(unit::label2, texts::decryptPictureStep);
+    else if (caption.value == texts::decryptPictureStep)
+        restoreAndSave();
+}
+
+} // namespace rozorav

@@ -1,0 +1,66 @@
+#include "commands.h"
+
+#include "kernel_calls.h"
+#include "messages.h"
+#include "path_step.h"
+#include "program_state.h"
+#include "protected_format.h"
+#include "texts.h"
+#include "units.h"
+
+#include <cmath>
+
+namespace rozorav {
+namespace {
+
+// The picture step: protect loadedFile with the password and save it.
+void protectAndSave() {
+    Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
+    if (!password.ok) {
+        kernel::messageBox(messages::passwordUnencodable);
+        return;
+    }
+    if (password.value.view().empty()) {
+        kernel::messageBox(messages::emptyPassword);
+        return;
+    }
+    const kc_buffer *loaded = state.loadedFile.get();
+    state.fileLength = static_cast<int64_t>(kernel::bufferLength(loaded));
+    state.headLength = static_cast<int64_t>(protect::headLength(static_cast<uint64_t>(state.fileLength)));
+    state.headBytes.store(kernel::leftPart(loaded, state.headLength));
+    state.tailBytes.store(kernel::rightPart(loaded, state.fileLength - state.headLength));
+    Text separator = kernel::joinTexts({protect::marker, password.value.view(), protect::marker});
+    Buffer separatorBytes = kernel::textToBuffer(separator.c_str());
+    Outcome<Buffer> joined =
+        kernel::joinBuffers({state.tailBytes.get(), separatorBytes.get(), state.headBytes.get()});
+    if (!joined.ok) {
+        kernel::messageBox(messages::outOfMemory);
+        return;
+    }
+    state.protectedBytes.store(std::move(joined.value));
+
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 1);
+    if (!kernel::showDialog(unit::dialog1))
+        return;
+    Outcome<Text> target = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
+    Outcome<bool> written = kernel::writeFile(target.value.c_str(), state.protectedBytes.get());
+    if (!written.ok) {
+        reportFileFailure(messages::cannotSave, target.value.c_str(), written.reason);
+        return;
+    }
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
+    kernel::messageBox(messages::encryptDone);
+    kernel::writeText(unit::label1, KC_PROP_TEXT, texts::encryptPathStep);
+}
+
+} // namespace
+
+extern "C" void onEncrypt(int32_t, int32_t, int32_t) {
+    Outcome<Text> caption = kernel::readText(unit::label1, KC_PROP_TEXT);
+    if (caption.value == texts::encryptPathStep)
+        runPathStep(unit::label1, texts::encryptPictureStep);
+    else if (caption.value == texts::encryptPictureStep)
+        protectAndSave();
+}
+
+} // namespace rozorav

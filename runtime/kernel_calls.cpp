@@ -1,0 +1,202 @@
+#include "kernel_calls.h"
+
+#include <cstring>
+
+namespace rozorav {
+
+kc_services services{};
+
+namespace kernel {
+namespace {
+
+// The window every handler works on: the start-up window.
+constexpr uint32_t kWindow = KC_MAIN_WINDOW;
+
+kc_value run(kc_command command, std::initializer_list<kc_value> args, int32_t *status = nullptr) {
+    kc_value result = absent();
+    int32_t s = services.command(command, args.begin(), static_cast<uint32_t>(args.size()), &result);
+    if (status)
+        *status = s;
+    return result;
+}
+
+std::string takeReason(const kc_value &result) {
+    if (result.tag != KC_TEXT)
+        return {};
+    Text reason(result.as.text);
+    return std::string(reason.view());
+}
+
+} // namespace
+
+kc_value integer(int64_t v) {
+    kc_value x{};
+    x.tag = KC_INTEGER;
+    x.as.integer = v;
+    return x;
+}
+kc_value text(const char *gbk) {
+    kc_value x{};
+    x.tag = KC_TEXT;
+    x.as.text = gbk;
+    return x;
+}
+kc_value buffer(const kc_buffer *b) {
+    kc_value x{};
+    x.tag = KC_BUFFER;
+    x.as.buffer = b;
+    return x;
+}
+kc_value control(uint32_t id) {
+    kc_value x{};
+    x.tag = KC_CONTROL;
+    x.as.control = id;
+    return x;
+}
+kc_value absent() { return kc_value{}; }
+
+int64_t readInteger(uint32_t unit, kc_property property) {
+    kc_value out = absent();
+    services.read_property(kWindow, unit, property, &out);
+    return out.tag == KC_INTEGER ? out.as.integer : 0;
+}
+
+Outcome<Text> readText(uint32_t unit, kc_property property) {
+    kc_value out = absent();
+    Outcome<Text> o;
+    if (services.read_property(kWindow, unit, property, &out) != KC_OK) {
+        o.ok = false;
+        o.reason = takeReason(out);
+        return o;
+    }
+    if (out.tag == KC_TEXT)
+        o.value = Text(out.as.text);
+    return o;
+}
+
+void writeInteger(uint32_t unit, kc_property property, int64_t value) {
+    kc_value v = integer(value);
+    services.write_property(kWindow, unit, property, &v);
+}
+
+void writeText(uint32_t unit, kc_property property, const char *gbk) {
+    kc_value v = text(gbk);
+    services.write_property(kWindow, unit, property, &v);
+}
+
+Outcome<Buffer> readFile(const char *path) {
+    int32_t status = KC_OK;
+    kc_value r = run(KC_CMD_READ_FILE, {text(path)}, &status);
+    Outcome<Buffer> o;
+    if (status != KC_OK) {
+        o.ok = false;
+        o.reason = takeReason(r);
+    } else if (r.tag == KC_BUFFER) {
+        o.value = Buffer(r.as.buffer);
+    }
+    return o;
+}
+
+Outcome<bool> writeFile(const char *path, const kc_buffer *content) {
+    int32_t status = KC_OK;
+    kc_value r = run(KC_CMD_WRITE_FILE, {text(path), buffer(content)}, &status);
+    Outcome<bool> o;
+    o.ok = status == KC_OK;
+    o.value = o.ok;
+    if (!o.ok)
+        o.reason = takeReason(r);
+    return o;
+}
+
+uint64_t bufferLength(const kc_buffer *b) {
+    kc_value r = run(KC_CMD_BUFFER_LENGTH, {buffer(b)});
+    return r.tag == KC_INTEGER ? static_cast<uint64_t>(r.as.integer) : 0;
+}
+
+static Buffer bufferResult(const kc_value &r) {
+    return r.tag == KC_BUFFER ? Buffer(r.as.buffer) : Buffer();
+}
+
+Buffer leftPart(const kc_buffer *b, int64_t n) {
+    return bufferResult(run(KC_CMD_LEFT_PART, {buffer(b), integer(n)}));
+}
+
+Buffer rightPart(const kc_buffer *b, int64_t n) {
+    return bufferResult(run(KC_CMD_RIGHT_PART, {buffer(b), integer(n)}));
+}
+
+Buffer textToBuffer(const char *gbk) { return bufferResult(run(KC_CMD_TEXT_TO_BUFFER, {text(gbk)})); }
+
+BufferList split(const kc_buffer *b, const kc_buffer *separator) {
+    kc_value r = run(KC_CMD_SPLIT_BUFFER, {buffer(b), buffer(separator), absent()});
+    return r.tag == KC_LIST ? BufferList(r.as.list) : BufferList();
+}
+
+void messageBox(const char *gbk) { run(KC_CMD_MESSAGE_BOX, {text(gbk), integer(0), absent()}); }
+
+uint32_t colour(int red, int green, int blue) {
+    kc_value r = run(KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
+    return r.tag == KC_INTEGER ? static_cast<uint32_t>(r.as.integer) : 0;
+}
+
+bool showDialog(uint32_t dialog) {
+    kc_value r = run(KC_CMD_SHOW_DIALOG, {control(dialog)});
+    return r.tag == KC_INTEGER && r.as.integer == 1;
+}
+
+void closeWindow(uint32_t window) { run(KC_CMD_CLOSE_WINDOW, {control(window), absent()}); }
+
+void seedRandom() { run(KC_CMD_SEED_RANDOM, {absent()}); }
+
+int64_t randomInteger(int64_t low, int64_t high) {
+    kc_value r = run(KC_CMD_RANDOM_INTEGER, {integer(low), integer(high)});
+    return r.tag == KC_INTEGER ? r.as.integer : low;
+}
+
+Text joinTexts(std::initializer_list<std::string_view> parts) {
+    uint64_t total = 0;
+    for (auto p : parts)
+        total += p.size();
+    auto *block = static_cast<char *>(services.allocate(total + 1));
+    if (!block)
+        return Text();
+    char *at = block;
+    for (auto p : parts) {
+        if (!p.empty())
+            std::memcpy(at, p.data(), p.size());
+        at += p.size();
+    }
+    *at = '\0';
+    return Text(block);
+}
+
+Outcome<Buffer> joinBuffers(std::initializer_list<const kc_buffer *> parts) {
+    uint64_t total = 0;
+    for (auto *p : parts)
+        total += p ? p->size : 0;
+    Outcome<Buffer> o;
+    if (total == 0)
+        return o;
+    // Header and bytes in one block, so one release frees both.
+    auto *block = static_cast<uint8_t *>(services.allocate(sizeof(kc_buffer) + total));
+    if (!block) {
+        o.ok = false;
+        o.reason = "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3"; // 内存不足
+        return o;
+    }
+    auto *header = reinterpret_cast<kc_buffer *>(block);
+    uint8_t *bytes = block + sizeof(kc_buffer);
+    header->size = total;
+    header->data = bytes;
+    for (auto *p : parts) {
+        if (p && p->size) {
+            std::memcpy(bytes, p->data, p->size);
+            bytes += p->size;
+        }
+    }
+    o.value = Buffer(header);
+    return o;
+}
+
+} // namespace kernel
+} // namespace rozorav

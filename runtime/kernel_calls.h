@@ -1,0 +1,120 @@
+// Program-side access to the kernel library: typed calls over the service
+// table, and owners for the texts, buffers and lists it hands back.
+#pragma once
+
+#include "kcore_abi.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace rozorav {
+
+// The program's service slots; the kernel library fills them before the start
+// routine runs (tests fill them with a fake kernel).
+extern kc_services services;
+
+// Owns one block that the kernel handed out and releases it exactly once.
+template <typename T> class Owned {
+  public:
+    Owned() = default;
+    explicit Owned(const T *block) : block_(block) {}
+    Owned(Owned &&other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    Owned &operator=(Owned &&other) noexcept {
+        if (this != &other) {
+            reset();
+            block_ = std::exchange(other.block_, nullptr);
+        }
+        return *this;
+    }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    ~Owned() { reset(); }
+
+    const T *get() const { return block_; }
+    // Gives up ownership; the caller must release the block.
+    const T *take() { return std::exchange(block_, nullptr); }
+    void reset() {
+        if (block_)
+            services.release(block_);
+        block_ = nullptr;
+    }
+
+  private:
+    const T *block_ = nullptr;
+};
+
+// A GBK text; null reads as the empty text.
+class Text : public Owned<char> {
+  public:
+    using Owned::Owned;
+    std::string_view view() const { return get() ? std::string_view(get()) : std::string_view(); }
+    const char *c_str() const { return get() ? get() : ""; }
+    bool operator==(std::string_view other) const { return view() == other; }
+};
+
+// A byte buffer; null reads as the empty buffer.
+class Buffer : public Owned<kc_buffer> {
+  public:
+    using Owned::Owned;
+    uint64_t size() const { return get() ? get()->size : 0; }
+    std::span<const uint8_t> bytes() const {
+        return get() && get()->size ? std::span<const uint8_t>(get()->data, get()->size)
+                                    : std::span<const uint8_t>();
+    }
+};
+
+// A list of buffers; the list and its buffers are released together.
+class BufferList : public Owned<kc_buffer_list> {
+  public:
+    using Owned::Owned;
+    uint64_t count() const { return get() ? get()->count : 0; }
+    const kc_buffer *at(uint64_t i) const { return get()->items[i]; }
+};
+
+// The outcome of a call that can fail: a failure carries the reason, GBK.
+template <typename T> struct Outcome {
+    T value{};
+    bool ok = true;
+    std::string reason;
+};
+
+namespace kernel {
+
+// Argument builders for commands.
+kc_value integer(int64_t v);
+kc_value text(const char *gbk);
+kc_value buffer(const kc_buffer *b);
+kc_value control(uint32_t id);
+kc_value absent();
+
+// Properties of the main window's units (the window's own unit or a control).
+int64_t readInteger(uint32_t unit, kc_property property);
+Outcome<Text> readText(uint32_t unit, kc_property property);
+void writeInteger(uint32_t unit, kc_property property, int64_t value);
+void writeText(uint32_t unit, kc_property property, const char *gbk);
+
+Outcome<Buffer> readFile(const char *path);
+Outcome<bool> writeFile(const char *path, const kc_buffer *content);
+uint64_t bufferLength(const kc_buffer *b);
+Buffer leftPart(const kc_buffer *b, int64_t n);
+Buffer rightPart(const kc_buffer *b, int64_t n);
+Buffer textToBuffer(const char *gbk);
+BufferList split(const kc_buffer *b, const kc_buffer *separator);
+void messageBox(const char *gbk);
+uint32_t colour(int red, int green, int blue);
+bool showDialog(uint32_t dialog);
+void closeWindow(uint32_t window);
+void seedRandom();
+int64_t randomInteger(int64_t low, int64_t high);
+
+// The program's own joins: absent inputs count as empty.
+Text joinTexts(std::initializer_list<std::string_view> parts);
+// Fails only when the joined buffer cannot be held in memory.
+Outcome<Buffer> joinBuffers(std::initializer_list<const kc_buffer *> parts);
+
+} // namespace kernel
+} // namespace rozorav

@@ -1,0 +1,285 @@
+#include "commands.h"
+#include "fake_kernel.h"
+#include "messages.h"
+#include "program_state.h"
+#include "texts.h"
+#include "units.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace u = rozorav::unit;
+namespace texts = rozorav::texts;
+namespace messages = rozorav::messages;
+using rozorav::state;
+
+const std::string kSeparatorPrefix = "@#$---@#$";
+const std::string kPassword = texts::presetPassword;
+
+std::string protectedForm(const std::string &picture, const std::string &password) {
+    const size_t h = picture.size() / 2;
+    return picture.substr(h) + kSeparatorPrefix + password + kSeparatorPrefix + picture.substr(0, h);
+}
+
+// The window as the commands find it at start, with two files on "disk".
+class Commands : public ::testing::Test {
+  protected:
+    fake::Kernel kernel;
+    void SetUp() override {
+        kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
+        kernel.setText(u::label2, KC_PROP_TEXT, texts::decryptPathStep);
+        kernel.setText(u::edit3, KC_PROP_TEXT, kPassword);
+        kernel.files["pic.gif"] = "ABCDEFG";
+    }
+    void TearDown() override {
+        rozorav::rozorav_shutdown();
+        EXPECT_EQ(kernel.doubleReleases, 0);
+        EXPECT_EQ(kernel.liveBlocks(), 0) << "a handler kept a text or buffer";
+    }
+    std::string caption1() const { return kernel.text(u::label1, KC_PROP_TEXT); }
+    std::string caption2() const { return kernel.text(u::label2, KC_PROP_TEXT); }
+    int64_t mode() const { return kernel.integer(u::dialog1, KC_PROP_DIALOG_MODE); }
+    void choose(const std::string &name) { kernel.dialogAnswers.push_back({true, name}); }
+    void cancel() { kernel.dialogAnswers.push_back({false, ""}); }
+    void encrypt() { onEncrypt(0, 0, 0); }
+    void decrypt() { onDecrypt(0, 0, 0); }
+};
+
+TEST_F(Commands, EncryptPathStepLoadsThePictureAndShowsItsPath) {
+    choose("pic.gif");
+    encrypt();
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
+    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0});
+}
+
+TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
+    choose("pic.gif");
+    encrypt();
+    choose("out.bin");
+    encrypt();
+    EXPECT_EQ(kernel.files["out.bin"], protectedForm("ABCDEFG", kPassword));
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
+    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(mode(), 0);
+    EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(state.fileLength, 7);
+    EXPECT_EQ(state.headLength, 3);
+    EXPECT_EQ(fake::Kernel::bytesOf(state.headBytes.get()), "ABC");
+    EXPECT_EQ(fake::Kernel::bytesOf(state.tailBytes.get()), "DEFG");
+}
+
+TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
+    choose("pic.gif");
+    encrypt();
+    kernel.setText(u::edit3, KC_PROP_TEXT, "");
+    encrypt();
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::emptyPassword});
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(kernel.writes, 0);
+    EXPECT_FALSE(state.protectedBytes.holds());
+}
+
+TEST_F(Commands, CancelledSaveWritesNothingAndLeavesTheDialogInSaveMode) {
+    choose("pic.gif");
+    encrypt();
+    cancel();
+    encrypt();
+    EXPECT_EQ(kernel.writes, 0);
+    EXPECT_TRUE(kernel.messages.empty());
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(mode(), 1);
+    EXPECT_TRUE(state.protectedBytes.holds());
+    // The next path step of either command shows the dialog in save mode.
+    choose("pic.gif");
+    decrypt();
+    EXPECT_EQ(kernel.dialogModesShown.back(), 1);
+}
+
+TEST_F(Commands, CancelledOpenDialogGoesOnWithTheEarlierChoice) {
+    choose("pic.gif");
+    encrypt();
+    kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
+    kernel.files["pic.gif"] = "changed";
+    cancel();
+    encrypt();
+    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "changed");
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+}
+
+TEST_F(Commands, CancelledOpenDialogWithNoFileNameChangesNothing) {
+    cancel();
+    encrypt();
+    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_FALSE(state.loadedFile.holds());
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "");
+}
+
+TEST_F(Commands, UnreadableFileIsReportedAndKeepsTheEarlierPicture) {
+    choose("pic.gif");
+    encrypt();
+    kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
+    choose("missing.gif");
+    encrypt();
+    ASSERT_EQ(kernel.messages.size(), 1u);
+    EXPECT_EQ(kernel.messages[0].rfind(messages::cannotRead, 0), 0u);
+    EXPECT_NE(kernel.messages[0].find("missing.gif"), std::string::npos);
+    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(caption1(), texts::encryptPathStep);
+}
+
+TEST_F(Commands, AnEmptyFileIsAZeroBytePicture) {
+    kernel.files["empty"] = "";
+    choose("empty");
+    encrypt();
+    choose("out.bin");
+    encrypt();
+    EXPECT_EQ(kernel.files["out.bin"], kSeparatorPrefix + kPassword + kSeparatorPrefix);
+}
+
+TEST_F(Commands, FailedWriteIsReportedAndTheNextClickTriesAgain) {
+    kernel.files["prot.bin"] = protectedForm("ABCDEFG", kPassword);
+    for (bool encrypting : {true, false}) {
+        auto click = [&] { encrypting ? encrypt() : decrypt(); };
+        kernel.unwritable = {"locked"};
+        kernel.messages.clear();
+        choose(encrypting ? "pic.gif" : "prot.bin");
+        click();
+        choose("locked");
+        click();
+        ASSERT_EQ(kernel.messages.size(), 1u);
+        EXPECT_EQ(kernel.messages[0].rfind(messages::cannotSave, 0), 0u);
+        EXPECT_EQ(kernel.files.count("locked"), 0u);
+        EXPECT_EQ(encrypting ? caption1() : caption2(),
+                  encrypting ? texts::encryptPictureStep : texts::decryptPictureStep);
+        kernel.unwritable.clear();
+        choose("locked");
+        click();
+        EXPECT_EQ(kernel.files.count("locked"), 1u);
+        kernel.files.erase("locked");
+    }
+}
+
+TEST_F(Commands, PasswordThatCannotBeHeldIsReportedAndNothingIsBuilt) {
+    choose("pic.gif");
+    encrypt();
+    kernel.unreadableText = {u::edit3};
+    encrypt();
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordUnencodable});
+    EXPECT_FALSE(state.protectedBytes.holds());
+    kernel.files["prot.bin"] = protectedForm("ABCDEFG", kPassword);
+    choose("prot.bin");
+    decrypt();
+    decrypt();
+    EXPECT_EQ(kernel.messages.back(), messages::passwordUnencodable);
+    EXPECT_EQ(kernel.writes, 0);
+}
+
+TEST_F(Commands, OtherCaptionsDoNothing) {
+    kernel.setText(u::label1, KC_PROP_TEXT, "x");
+    kernel.setText(u::label2, KC_PROP_TEXT, "");
+    choose("pic.gif");
+    encrypt();
+    decrypt();
+    EXPECT_EQ(kernel.dialogModesShown.size(), 0u);
+}
+
+struct RestoreCase {
+    const char *name;
+    std::string file;
+    std::string password;
+    bool fits;
+    std::string picture;
+};
+
+class Restore : public Commands, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(Restore, RestoresOrRefuses) {
+    const RestoreCase &c = GetParam();
+    kernel.files["prot.bin"] = c.file;
+    kernel.setText(u::edit3, KC_PROP_TEXT, c.password);
+    choose("prot.bin");
+    decrypt();
+    ASSERT_EQ(caption2(), texts::decryptPictureStep);
+    choose("restored");
+    decrypt();
+    if (c.fits) {
+        EXPECT_EQ(kernel.files["restored"], c.picture);
+        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+        EXPECT_EQ(caption2(), texts::decryptPathStep);
+        EXPECT_EQ(mode(), 0);
+    } else {
+        EXPECT_EQ(kernel.files.count("restored"), 0u);
+        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::wrongPassword});
+        EXPECT_EQ(caption2(), texts::decryptPictureStep);
+        EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
+    }
+    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), c.file);
+}
+
+const std::string kMarker = kSeparatorPrefix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, Restore,
+    ::testing::Values(
+        RestoreCase{"right", protectedForm("ABCDEFG", "pw"), "pw", true, "ABCDEFG"},
+        RestoreCase{"chinese", protectedForm("ABCDEF", kPassword), kPassword, true, "ABCDEF"},
+        RestoreCase{"wrong", protectedForm("ABCDEFG", "pw"), "pW", false, ""},
+        RestoreCase{"blankDiffering", protectedForm("ABCDEFG", "pw"), "pw ", false, ""},
+        RestoreCase{"neverProtected", "GIF89a plain picture", "pw", false, ""},
+        RestoreCase{"emptyFile", "", "pw", false, ""},
+        RestoreCase{"emptyPassword", protectedForm("ABCDEFG", ""), "", true, "ABCDEFG"},
+        RestoreCase{"zeroBytes", protectedForm("", "pw"), "pw", true, ""},
+        RestoreCase{"oneByte", protectedForm("Z", "pw"), "pw", true, "Z"},
+        RestoreCase{"separatorInPicture",
+                    protectedForm("ab" + kMarker + "pw" + kMarker + std::string(40, 'z'), "pw"),
+                    "pw", false, ""},
+        // The marker closing one occurrence opens another: found twice, overlapping.
+        RestoreCase{"overlapping", "x" + kMarker + kMarker + kMarker + "y", "", false, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Commands, WrongPasswordThenRightOneRetriesWithoutChoosingAgain) {
+    kernel.files["prot.bin"] = protectedForm("ABCDEFG", kPassword);
+    choose("prot.bin");
+    decrypt();
+    kernel.setText(u::edit3, KC_PROP_TEXT, "nope");
+    decrypt();
+    kernel.setText(u::edit3, KC_PROP_TEXT, kPassword);
+    choose("restored");
+    decrypt();
+    EXPECT_EQ(kernel.files["restored"], "ABCDEFG");
+}
+
+TEST_F(Commands, DecryptPictureStepUsesWhatTheEncryptPathStepLoaded) {
+    kernel.files["prot.bin"] = protectedForm("XYZ", kPassword);
+    choose("pic.gif");
+    decrypt(); // loads the plain picture
+    choose("prot.bin");
+    encrypt(); // replaces loadedFile with the protected file
+    choose("restored");
+    decrypt();
+    EXPECT_EQ(kernel.files["restored"], "XYZ");
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "prot.bin");
+}
+
+TEST_F(Commands, ProtectAndRestoreRoundTrip) {
+    std::string picture;
+    for (int i = 0; i < 1000; ++i)
+        picture.push_back(static_cast<char>(i * 7));
+    kernel.files["pic.gif"] = picture;
+    choose("pic.gif");
+    encrypt();
+    choose("prot.bin");
+    encrypt();
+    choose("prot.bin");
+    decrypt();
+    choose("back.gif");
+    decrypt();
+    EXPECT_EQ(kernel.files["back.gif"], picture);
+    EXPECT_EQ(kernel.messages,
+              (std::vector<std::string>{messages::encryptDone, messages::decryptDone}));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// A kernel library made of test functions: properties in a map, files in
+// memory, scripted dialogs, recorded message boxes, and a ledger of every
+// block handed out so tests can check that each is released exactly once.
+#pragma once
+
+#include "kcore_abi.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fake {
+
+struct DialogAnswer {
+    bool confirm = true;
+    std::string fileName; // GBK; written to the dialog's file name on confirm
+};
+
+class Kernel {
+  public:
+    // Installs itself into the program's service slots; one at a time.
+    Kernel();
+    ~Kernel();
+
+    // Properties, by (unit, property).
+    void setInteger(uint32_t unit, int32_t property, int64_t v) { integers[{unit, property}] = v; }
+    void setText(uint32_t unit, int32_t property, std::string v) { texts[{unit, property}] = std::move(v); }
+    int64_t integer(uint32_t unit, int32_t property) const;
+    std::string text(uint32_t unit, int32_t property) const;
+
+    std::map<std::pair<uint32_t, int32_t>, int64_t> integers;
+    std::map<std::pair<uint32_t, int32_t>, std::string> texts;
+    // Units whose text cannot be read (say, a password GBK cannot hold).
+    std::set<uint32_t> unreadableText;
+
+    // Files by GBK path. A path in unreadable or unwritable fails.
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
+    std::set<std::string> unwritable;
+    int writes = 0;
+
+    std::deque<DialogAnswer> dialogAnswers; // consumed by show dialog; empty = cancel
+    std::vector<int64_t> dialogModesShown;
+    std::vector<std::string> messages;      // GBK texts of message boxes, in order
+    std::vector<std::string> calls;         // names of start-up services, in order
+    std::deque<int64_t> randomAnswers;      // empty: the low bound
+    std::vector<std::pair<int64_t, int64_t>> randomBounds;
+    bool seededWithoutValue = false;
+    kc_routine shutdown = nullptr;
+
+    // Ledger of blocks.
+    int64_t liveBlocks() const { return static_cast<int64_t>(blocks_.size()); }
+    int doubleReleases = 0;
+
+    // Helpers for tests that hand buffers to the program.
+    const kc_buffer *makeBuffer(const std::string &bytes);
+    static std::string bytesOf(const kc_buffer *b);
+
+    static Kernel *current;
+
+    // Service entry points (public for the C table).
+    int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result);
+    void *allocate(uint64_t size, int kind = 0);
+    void release(const void *block);
+
+  private:
+    std::map<const void *, int> blocks_; // block -> kind (0 plain, 1 list)
+    kc_services saved_{};
+    kc_value textResult(const std::string &s);
+    kc_value bufferResult(const std::string &s);
+};
+
+} // namespace fake

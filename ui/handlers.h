@@ -1,0 +1,44 @@
+// The main window's handlers and the offsets under which the window
+// definition binds them.
+#pragma once
+
+#include "kcore_abi.h"
+
+#include <cstdint>
+#include <span>
+
+namespace rozorav {
+
+// Handler offsets as stored in the bindings of the window definition.
+namespace handler {
+constexpr uint32_t sizeChanged = 0x0010;
+constexpr uint32_t randomSize = 0x0040;
+constexpr uint32_t restLabels = 0x0070;
+constexpr uint32_t highlightLabel2 = 0x00A0;
+constexpr uint32_t decrypt = 0x00D0;
+constexpr uint32_t highlightLabel1 = 0x0100;
+constexpr uint32_t encrypt = 0x0130;
+constexpr uint32_t minimise = 0x0160;
+constexpr uint32_t toggleMaximise = 0x0190;
+constexpr uint32_t close = 0x01C0;
+} // namespace handler
+
+// Places the frame pieces, the banner, the path box and the action row for
+// the window's current size. Reads every input from the kernel when needed.
+void layoutMainWindow();
+
+// The program's handler table: every offset above with its routine.
+std::span<const kc_handler_entry> handlerTable();
+
+extern "C" {
+void onSizeChanged(int32_t, int32_t, int32_t);
+void onMinimise(int32_t, int32_t, int32_t);
+void onToggleMaximise(int32_t, int32_t, int32_t);
+void onClose(int32_t, int32_t, int32_t);
+void onRandomSize(int32_t, int32_t, int32_t);
+void onRestLabels(int32_t, int32_t, int32_t);
+void onHighlightLabel1(int32_t, int32_t, int32_t);
+void onHighlightLabel2(int32_t, int32_t, int32_t);
+}
+
+} // namespace rozorav
