@@ -1,0 +1,84 @@
+#include "protected_format.h"
+
+
+namespace rozorav::protect {
+
+namespace {
+
+std::span<const uint8_t> asBytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
+}
+
+template <class Bytes> auto slice(Bytes &bytes, ByteRange range) {
+    return bytes.subspan(static_cast<size_t>(range.offset), static_cast<size_t>(range.length));
+}
+
+} // namespace
+
+std::string separatorBytes(std::string_view passwordGbk) {
+    std::string separator;
+    separator.reserve(2 * marker.size() + passwordGbk.size());
+    separator.append(marker).append(passwordGbk).append(marker);
+    return separator;
+}
+
+ProtectPlan planProtect(uint64_t pictureLength, std::string_view passwordGbk) {
+    const uint64_t h = headLength(pictureLength);
+    return ProtectPlan{ByteRange{h, pictureLength - h}, separatorBytes(passwordGbk),
+                       ByteRange{0, h}};
+}
+
+std::vector<uint8_t> protect(std::span<const uint8_t> picture, std::string_view passwordGbk) {
+    const ProtectPlan plan = planProtect(picture.size(), passwordGbk);
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(protectedSize(picture.size(), passwordGbk.size())));
+    const auto tail = slice(picture, plan.tail);
+    const auto head = slice(picture, plan.head);
+    out.insert(out.end(), tail.begin(), tail.end());
+    out.insert(out.end(), plan.separator.begin(), plan.separator.end());
+    out.insert(out.end(), head.begin(), head.end());
+    return out;
+}
+
+RestoreScanner::RestoreScanner(std::string_view passwordGbk)
+    : separatorLength_(2 * marker.size() + passwordGbk.size()),
+      // A second occurrence already means "does not fit": no need to look further.
+      scanner_(asBytes(separatorBytes(passwordGbk)), 2) {}
+
+void RestoreScanner::feed(std::span<const uint8_t> chunk) {
+    if (!decided())
+        scanner_.feed(chunk);
+}
+
+std::optional<RestorePlan> RestoreScanner::finish() const {
+    const auto &found = scanner_.occurrences();
+    if (found.size() != 1)
+        return std::nullopt;
+    const uint64_t at = found.front();
+    const uint64_t afterSeparator = at + separatorLength_;
+    return RestorePlan{ByteRange{0, at},
+                       ByteRange{afterSeparator, scanner_.bytesFed() - afterSeparator}};
+}
+
+std::optional<RestorePlan> planRestore(std::span<const uint8_t> protectedBytes,
+                                       std::string_view passwordGbk) {
+    RestoreScanner scanner(passwordGbk);
+    scanner.feed(protectedBytes);
+    return scanner.finish();
+}
+
+std::optional<std::vector<uint8_t>> restore(std::span<const uint8_t> protectedBytes,
+                                            std::string_view passwordGbk) {
+    const auto plan = planRestore(protectedBytes, passwordGbk);
+    if (!plan)
+        return std::nullopt;
+    const auto first = slice(protectedBytes, plan->first);
+    const auto second = slice(protectedBytes, plan->second);
+    std::vector<uint8_t> picture;
+    picture.reserve(static_cast<size_t>(plan->pictureLength()));
+    picture.insert(picture.end(), second.begin(), second.end());
+    picture.insert(picture.end(), first.begin(), first.end());
+    return picture;
+}
+
+} // namespace rozorav::protect
