@@ -7,6 +7,7 @@
 
 #include "kcore_abi.h"
 
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -24,6 +25,12 @@
 #endif
 
 namespace {
+
+[[maybe_unused]] std::string number(long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return text;
+}
 
 void tell(const std::string &what) {
     const std::string line = "[fake " FAKE_NAME "] " + what + "\n";
@@ -67,7 +74,7 @@ int openInstallKeys() {
 void startProgram(const void *program) {
     const bool image = program && std::memcmp(program, "WJ\0\0", 4) == 0;
     tell(std::string("started with ") + (image ? "the program image" : "something else") +
-         ", open install keys " + std::to_string(openInstallKeys()));
+         ", open install keys " + number(openInstallKeys()));
 }
 #endif
 
@@ -75,7 +82,7 @@ void startProgram(const void *program) {
 
 #if FAKE_KIND != 2
 extern "C" __attribute__((visibility("default"))) kc_start_routine GetStartUp(int32_t key) {
-    tell("asked with " + std::to_string(key));
+    tell("asked with " + number(key));
 #if FAKE_KIND == 1
     return key == KC_STARTUP_KEY ? &startProgram : nullptr;
 #else

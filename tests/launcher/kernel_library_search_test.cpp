@@ -344,6 +344,10 @@ const Row rows[] = {
      255, onlyFailure, xmessageRecord},
 };
 
+void PrintTo(const Row &row, std::ostream *out) {
+    *out << row.name;
+}
+
 class KernelLibrarySearch : public testing::TestWithParam<Row> {};
 
 TEST_P(KernelLibrarySearch, EndsAsExpected) {

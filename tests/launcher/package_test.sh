@@ -1,0 +1,116 @@
+#!/bin/bash
+# The Debian package as a user gets it: made with cpack from the build tree,
+# unpacked into a scratch root, its files and metadata checked, then the
+# program started from the command on the PATH under Xvfb. With kcore.rtl
+# taken away, the user sees the error dialog and the exit status is 255.
+#
+#   package_test.sh CPACK BUILD_DIR with-cli|without-cli    (as ctest runs it)
+# Exits 77 (skipped) when a tool it needs is missing.
+set -euo pipefail
+
+if [[ ${1:-} == --on-display ]]; then
+    on_display=1
+    root=$2
+else
+    on_display=0
+    cpack=$1
+    build=$2
+    cli=$3
+fi
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# ---- Part run inside Xvfb -----------------------------------------------------
+
+if ((on_display)); then
+    export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config
+    mkdir -p "$HOME"
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    trap 'kill $wm 2>/dev/null || true' EXIT
+    sleep 1
+
+    # Starts: the command on the PATH shows a window and keeps running.
+    PATH=$root/usr/bin:/usr/bin:/bin rozorav >"$root/run.out" 2>&1 &
+    program=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n1) ||
+        fail "the installed program showed no window: $(cat "$root/run.out")"
+    kill -0 "$program" 2>/dev/null || fail "the installed program ended at once"
+    echo "window $window of the installed program is up"
+    import -window root "$root/started.png" 2>/dev/null || true
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+
+    # Without its kernel library: the error dialog, closed as a user would.
+    rm "$root/usr/lib/rozorav/kcore.rtl"
+    PATH=$root/usr/bin:/usr/bin:/bin rozorav >"$root/fail.out" 2>&1 &
+    program=$!
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Error$' | head -n1) ||
+        fail "no error dialog appeared"
+    import -window root "$root/failed.png" 2>/dev/null || true
+    xdotool windowactivate --sync "$dialog" key Return
+    status=0
+    wait "$program" || status=$?
+    [[ $status == 255 ]] || fail "exit status $status without the kernel library, 255 expected"
+    grep -qx 'Error: Not found the kernel library or the kernel library is invalid!' "$root/fail.out" ||
+        fail "no failure message on standard error: $(cat "$root/fail.out")"
+    echo "without kcore.rtl: error dialog shown, status 255"
+    exit 0
+fi
+
+# ---- Part run first: make, unpack and inspect the package ----------------------
+
+for tool in dpkg-deb xvfb-run xdotool openbox zenity readelf; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/out/rozorav_*.deb)
+echo "made $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == rozorav ]] || fail "package name $(field Package)"
+[[ $(field Version) == 1.0.0.0 ]] || fail "package version $(field Version)"
+for needed in libqt6widgets6 libgif7 fonts-wqy-microhei; do
+    [[ $(field Depends) == *"$needed"* ]] || fail "Depends lacks $needed: $(field Depends)"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+expect_file() { [[ -f $root/$1 ]] || fail "the package lacks /$1"; }
+expect_file usr/lib/rozorav/rozorav
+expect_file usr/lib/rozorav/kcore.rtl
+expect_file usr/lib/rozorav/rozorav-cli
+[[ $(readlink "$root/usr/bin/rozorav") == ../lib/rozorav/rozorav ]] ||
+    fail "/usr/bin/rozorav is not a link to the program"
+[[ $(readlink "$root/usr/bin/rozorav-cli") == ../lib/rozorav/rozorav-cli ]] ||
+    fail "/usr/bin/rozorav-cli is not a link to the command-line tool"
+
+desktop=$root/usr/share/applications/rozorav.desktop
+expect_file usr/share/applications/rozorav.desktop
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+fi
+for line in 'Exec=rozorav' 'Icon=rozorav' 'Categories=Graphics;Utility;' 'X-Rozorav-Version=1.0.0.0'; do
+    grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
+done
+for size in 16 32 48; do
+    icon=usr/share/icons/hicolor/${size}x${size}/apps/rozorav.png
+    expect_file "$icon"
+    # PNG: width and height are the big-endian words at bytes 16 and 20.
+    dims=$(od -An -tu1 -j16 -N8 "$root/$icon" | awk '{print $3*256+$4 "x" $7*256+$8}')
+    [[ $dims == "${size}x${size}" ]] || fail "$icon is $dims"
+done
+
+readelf -p .rozorav.version "$root/usr/lib/rozorav/rozorav" | grep -q 'FileVersion=1.0.0.0' ||
+    fail "the program carries no version record"
+
+xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-display "$root"
+echo "package test passed"
