@@ -81,6 +81,11 @@ void drawSquares(Canvas &panel) {
         }
 }
 
+// Channel by channel the lighter of two colours, so lighting never darkens the gloss.
+Rgb brighterOf(Rgb a, Rgb b) {
+    return {std::max(a.r, b.r), std::max(a.g, b.g), std::max(a.b, b.b)};
+}
+
 } // namespace
 
 Canvas drawCaptionPanel() {
@@ -113,7 +118,7 @@ Canvas drawLitFace(CaptionButton button) {
             else if (border)
                 c = mix(c, Rgb{170, 228, 255}, 0.75); // a bright rim
             else
-                c = mix(c, Rgb{96, 186, 255}, 0.3 + 0.4 * centre); // a lit, clearer blue
+                c = brighterOf(c, mix(c, Rgb{96, 186, 255}, 0.3 + 0.4 * centre)); // clearer blue
             face.set(x, y, c);
         }
     return face;
