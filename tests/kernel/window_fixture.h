@@ -1,0 +1,127 @@
+// The real kernel library with the real program's window, offscreen.
+#pragma once
+
+#include "controls.h"
+#include "program_image.h"
+#include "program_state.h"
+#include "qt_text.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace window_test {
+
+// Answers modal dialogs and message boxes as they open, in order.
+class ModalAnswers {
+  public:
+    ModalAnswers() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    // Next file dialog: choose `path` (UTF-8) and confirm, or cancel when empty.
+    void fileDialog(const std::string &path) {
+        answers_.push_back([path](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(d, nullptr) << "expected a file dialog";
+            if (path.empty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(QString::fromStdString(path));
+            static_cast<QDialog *>(d)->accept(); // virtual: the file dialog checks its choice
+        });
+    }
+    // Next message box: remember its text and close it.
+    void messageBox() {
+        answers_.push_back([this](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr) << "expected a message box";
+            messages.push_back(box->text().toStdString());
+            box->accept();
+        });
+    }
+    bool done() const { return answers_.empty(); }
+    std::vector<std::string> messages;
+
+  private:
+    void poll() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == last_ || answers_.empty() || !w->isVisible())
+            return;
+        last_ = w;
+        auto answer = std::move(answers_.front());
+        answers_.pop_front();
+        answer(w);
+    }
+    QTimer timer_;
+    QWidget *last_ = nullptr;
+    std::deque<std::function<void(QWidget *)>> answers_;
+};
+
+class Window : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
+    }
+    void SetUp() override {
+        std::string why;
+        auto *program = static_cast<const kc_program *>(rozorav_program_image());
+        ASSERT_TRUE(kcore::Session::get().take(program, &why)) << why;
+        kcore::Session::get().showStartupWindow(true);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        rozorav::rozorav_shutdown();
+        kcore::Session::get().reset();
+    }
+
+    kcore::MainWindow *window() const { return kcore::Session::get().window(); }
+    QWidget *control(const char *utf8Name) const {
+        return window()->findChild<QWidget *>(QString::fromUtf8(utf8Name));
+    }
+    // Text of a unit's text property, as UTF-8.
+    std::string text(const char *utf8Name) const {
+        kcore::Unit *u = unitNamed(utf8Name);
+        kc_value out{};
+        kcore::Session::get().readProperty(KC_MAIN_WINDOW, u->def.id, KC_PROP_TEXT, &out);
+        rozorav::Text owned(out.as.text);
+        return rozorav::gbk::toUtf8(owned.view()).value_or("<not GBK>");
+    }
+    int64_t integer(uint32_t unit, kc_property p) const {
+        kc_value out{};
+        kcore::Session::get().readProperty(KC_MAIN_WINDOW, unit, p, &out);
+        return out.as.integer;
+    }
+    kcore::Unit *unitNamed(const char *utf8Name) const {
+        QWidget *w = control(utf8Name);
+        for (uint32_t id = 0x16010000; id < 0x16010100; ++id)
+            if (auto *u = kcore::Session::get().unit(id); u && (u->widget == w && w))
+                return u;
+        auto gbk = rozorav::gbk::fromUtf8(utf8Name);
+        for (uint32_t id = 0x16010000; id < 0x16010100; ++id)
+            if (auto *u = kcore::Session::get().unit(id); u && u->name == *gbk)
+                return u;
+        return nullptr;
+    }
+    QRect geometryOf(const char *utf8Name) const { return control(utf8Name)->geometry(); }
+    // Runs events until `done` holds or a second has passed.
+    static bool waitFor(const std::function<bool()> &done) {
+        for (int i = 0; i < 200 && !done(); ++i)
+            QTest::qWait(5);
+        return done();
+    }
+};
+
+} // namespace window_test
