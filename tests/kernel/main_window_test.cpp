@@ -1,6 +1,7 @@
 #include "units.h"
 #include "window_fixture.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -134,7 +135,11 @@ TEST_F(Window, TabMovesBetweenTheEditBoxes) {
 TEST_F(Window, TypedTextIsHeldAsGbkAndUnencodableTextFailsToRead) {
     auto *edit = qobject_cast<QLineEdit *>(control("编辑框3"));
     edit->clear();
-    QTest::keyClicks(edit, QString::fromUtf8("密码 abc"));
+    // Typed as key events that carry their text, the way an input method delivers them.
+    for (QChar c : QString::fromUtf8("密码 abc")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
     EXPECT_EQ(text("编辑框3"), "密码 abc");
     kc_value out{};
     kcore::Session::get().readProperty(KC_MAIN_WINDOW, u::edit3, KC_PROP_TEXT, &out);
