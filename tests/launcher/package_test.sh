@@ -5,7 +5,8 @@
 # taken away, the user sees the error dialog and the exit status is 255.
 #
 #   package_test.sh CPACK BUILD_DIR with-cli|without-cli    (as ctest runs it)
-# Exits 77 (skipped) when a tool it needs is missing.
+# Exits 77 (skipped) when a tool it needs is missing. With ROZORAV_ARTIFACT_DIR
+# set, the screenshots of both runs are kept there.
 set -euo pipefail
 
 if [[ ${1:-} == --on-display ]]; then
@@ -58,6 +59,10 @@ if ((on_display)); then
     grep -qx 'Error: Not found the kernel library or the kernel library is invalid!' "$root/fail.out" ||
         fail "no failure message on standard error: $(cat "$root/fail.out")"
     echo "without kcore.rtl: error dialog shown, status 255"
+    if [[ -n ${ROZORAV_ARTIFACT_DIR:-} ]]; then
+        mkdir -p "$ROZORAV_ARTIFACT_DIR"
+        cp "$root"/started.png "$root"/failed.png "$ROZORAV_ARTIFACT_DIR"/ 2>/dev/null || true
+    fi
     exit 0
 fi
 
@@ -87,11 +92,13 @@ dpkg-deb -x "$deb" "$root"
 expect_file() { [[ -f $root/$1 ]] || fail "the package lacks /$1"; }
 expect_file usr/lib/rozorav/rozorav
 expect_file usr/lib/rozorav/kcore.rtl
-expect_file usr/lib/rozorav/rozorav-cli
 [[ $(readlink "$root/usr/bin/rozorav") == ../lib/rozorav/rozorav ]] ||
     fail "/usr/bin/rozorav is not a link to the program"
-[[ $(readlink "$root/usr/bin/rozorav-cli") == ../lib/rozorav/rozorav-cli ]] ||
-    fail "/usr/bin/rozorav-cli is not a link to the command-line tool"
+if [[ $cli == with-cli ]]; then
+    expect_file usr/lib/rozorav/rozorav-cli
+    [[ $(readlink "$root/usr/bin/rozorav-cli") == ../lib/rozorav/rozorav-cli ]] ||
+        fail "/usr/bin/rozorav-cli is not a link to the command-line tool"
+fi
 
 desktop=$root/usr/share/applications/rozorav.desktop
 expect_file usr/share/applications/rozorav.desktop
