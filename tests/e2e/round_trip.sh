@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A picture protected and restored in the real program, driven like a user.
+set -u
+ROZORAV="$1"
+WORK=$(mktemp -d /tmp/rozorav-e2e.XXXXXX)
+mkdir -p "$WORK/home"
+. "$(dirname "$0")/session.sh"
+trap stop_display EXIT
+
+head -c 40001 /dev/urandom >"$WORK/photo.gif"
+start_display
+start_program
+
+# 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
+click_at 60 280;  answer_dialog "$WORK/photo.gif";  wait_windows 1
+click_at 60 280;  answer_dialog "$WORK/photo.rzv";  close_message
+[ -f "$WORK/photo.rzv" ] || fail "no protected file was written"
+[ "$(stat -c %s "$WORK/photo.rzv")" -eq $((40001 + 18 + 12)) ] || fail "protected file has the wrong size"
+
+click_at 370 280; answer_dialog "$WORK/photo.rzv";  wait_windows 1
+click_at 370 280; answer_dialog "$WORK/back.gif";   close_message
+cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
+
+mkdir -p "${E2E_ARTIFACTS:-$WORK}"
+import -window root "${E2E_ARTIFACTS:-$WORK}/round-trip.png"
+
+# The close button: 图形按钮3 at 120, 6 in the panel at the window's right end.
+eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
+click_at $((WIDTH - 143 + 128)) 12
+for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP_PID" 2>/dev/null && fail "the close button did not end the program"
+wait "$APP_PID"; code=$?
+APP_PID=""
+[ "$code" -eq 0 ] || fail "exit code $code"
+rm -rf "$WORK"
+echo "round trip: the restored picture is identical"

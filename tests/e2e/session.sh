@@ -1,0 +1,66 @@
+# Shared by the end-to-end scripts: a private X display with a window manager,
+# and small helpers to drive the real program as a user would.
+# Expects ROZORAV (the program) and WORK (a scratch folder) to be set.
+
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$WORK/display")"
+  openbox >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  sleep 0.5
+}
+
+stop_display() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null || true
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$WORK/failure.png" 2>/dev/null && echo "screenshot: $WORK/failure.png" >&2
+  exit 1
+}
+
+start_program() {
+  HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$ROZORAV" >"$WORK/rozorav.log" 2>&1 &
+  APP_PID=$!
+  MAIN_WIN=$(timeout 10 xdotool search --sync --onlyvisible --name '^Rozorav$' | head -n1) ||
+    fail "the window did not appear"
+  sleep 0.3
+}
+
+# Number of visible top-level windows titled Rozorav (the window, dialogs, message boxes).
+window_count() { xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | wc -l; }
+
+wait_windows() {
+  for _ in $(seq 100); do [ "$(window_count)" -eq "$1" ] && return 0; sleep 0.05; done
+  fail "expected $1 Rozorav windows, saw $(window_count)"
+}
+
+# Clicks at a point of the main window's client area.
+click_at() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
+  xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
+}
+
+# Answers the file dialog that is open now with a path, typed as a user would.
+answer_dialog() {
+  wait_windows 2
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$1"
+  xdotool key Return
+}
+
+# Closes the message box that is open now.
+close_message() {
+  wait_windows 2
+  sleep 0.2
+  xdotool key Return
+  wait_windows 1
+}
