@@ -111,7 +111,8 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};rozorav;/"
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# dpkg-shlibdeps names what the programs link (Qt 6 Widgets, giflib, the C++
+# runtime) with their least versions; the Chinese texts also need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond what the programs link: the Chinese texts need a CJK font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libgif7, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
 include(CPack)
