@@ -1,0 +1,21 @@
+// The outcome of a command that did not complete: an exit status and the
+// message that tells the user why.
+#pragma once
+
+#include <string>
+
+namespace rozorav::cli {
+
+enum ExitStatus : int {
+    exitDone = 0,
+    exitPasswordDoesNotFit = 1,
+    exitUsage = 2,
+    exitFile = 3,
+};
+
+struct CliError {
+    ExitStatus status;
+    std::string message;
+};
+
+} // namespace rozorav::cli

@@ -1,0 +1,177 @@
+#include "messages.h"
+
+#include "gbk.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+
+namespace rozorav::cli {
+
+namespace {
+
+struct Entry {
+    Text what;
+    const char *english;
+    const char *chinese;
+};
+
+// One row per message; the order need not follow the enum.
+constexpr Entry kTexts[] = {
+    {Text::usage,
+     "Usage: rozorav-cli protect INPUT OUTPUT [--password-file FILE] [--force]\n"
+     "       rozorav-cli restore INPUT OUTPUT [--password-file FILE] [--force]\n"
+     "       rozorav-cli --help | --version\n"
+     "\n"
+     "  protect  writes OUTPUT: the picture INPUT cut in two halves, stored in\n"
+     "           swapped order with the password between them.\n"
+     "  restore  writes OUTPUT: the picture held in the protected file INPUT.\n"
+     "\n"
+     "Options:\n"
+     "  --password-file FILE  read the password from FILE (\"-\": standard input),\n"
+     "                        one trailing newline removed. Without it the password\n"
+     "                        is asked on the terminal (twice for protect). It is\n"
+     "                        never taken from the command line.\n"
+     "  --force               replace OUTPUT if it exists.\n"
+     "  --help, --version     print this help or the version.\n"
+     "\n"
+     "The password stands in the protected file in plain text: this keeps a\n"
+     "picture from casual eyes, it is not encryption.\n"
+     "\n"
+     "Exit status: 0 done; 1 the password does not fit; 2 usage error;\n"
+     "3 a file could not be read or written.\n",
+     "用法：rozorav-cli protect 输入文件 输出文件 [--password-file 文件] [--force]\n"
+     "      rozorav-cli restore 输入文件 输出文件 [--password-file 文件] [--force]\n"
+     "      rozorav-cli --help | --version\n"
+     "\n"
+     "  protect  写出输出文件：把图片（输入文件）切成两半，交换顺序保存，\n"
+     "           两半之间是密码。\n"
+     "  restore  写出输出文件：受保护文件（输入文件）中的图片。\n"
+     "\n"
+     "选项：\n"
+     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行。\n"
+     "                        不给出时在终端上询问密码（protect 询问两次）。\n"
+     "                        密码从不取自命令行。\n"
+     "  --force               输出文件已存在时替换它。\n"
+     "  --help, --version     显示本帮助或版本。\n"
+     "\n"
+     "密码以明文保存在受保护文件中：这只能挡住随意的目光，并不是加密。\n"
+     "\n"
+     "退出状态：0 完成；1 密码不符；2 用法错误；3 文件无法读取或写入。\n"},
+    {Text::version, "rozorav-cli {}\n", "rozorav-cli {}\n"},
+    {Text::unknownOption, "unknown option \"{}\" (see --help)", "未知选项“{}”（见 --help）"},
+    {Text::missingValue, "option \"{}\" needs a file name", "选项“{}”需要一个文件名"},
+    {Text::passwordOnCommandLine,
+     "the password is never taken from the command line, where other users can see it; "
+     "use --password-file FILE or type it when asked",
+     "密码从不取自命令行（其他用户能看到它）；请使用 --password-file 文件，或在询问时输入"},
+    {Text::noCommand, "no command given: protect or restore (see --help)",
+     "缺少命令：protect 或 restore（见 --help）"},
+    {Text::unknownCommand, "unknown command \"{}\": protect or restore (see --help)",
+     "未知命令“{}”：应为 protect 或 restore（见 --help）"},
+    {Text::wrongOperandCount, "\"{}\" needs exactly two file names, INPUT and OUTPUT (see --help)",
+     "“{}”需要恰好两个文件名：输入文件和输出文件（见 --help）"},
+    {Text::outputExists, "\"{}\" already exists; nothing was written (use --force to replace it)",
+     "“{}”已存在，未写入任何内容（使用 --force 替换它）"},
+    {Text::sameFile, "\"{}\" and \"{}\" are the same file; nothing was written",
+     "“{}”和“{}”是同一个文件，未写入任何内容"},
+    {Text::noTerminal, "no terminal to ask the password on; use --password-file FILE",
+     "没有可以询问密码的终端；请使用 --password-file 文件"},
+    {Text::noPasswordTyped, "no password was typed; nothing was written",
+     "没有输入密码，未写入任何内容"},
+    {Text::passwordsDiffer, "the two passwords differ; nothing was written",
+     "两次输入的密码不一致，未写入任何内容"},
+    {Text::emptyPassword, "the password is empty; nothing was written",
+     "密码为空，未写入任何内容"},
+    {Text::passwordNotGbk,
+     "the password holds a character that GBK cannot encode (or is not valid text in this "
+     "locale); nothing was written",
+     "密码中有 GBK 无法表示的字符（或不是当前区域设置下的有效文本），未写入任何内容"},
+    {Text::passwordFileTooLarge, "the password file \"{}\" is too large to be a password",
+     "密码文件“{}”太大，不可能是密码"},
+    {Text::passwordDoesNotFit,
+     "the password does not fit \"{}\" (a wrong password, or not a protected file); nothing "
+     "was written",
+     "密码错误：与“{}”不符（密码不对，或不是受保护的文件），未写入任何内容"},
+    {Text::cannotRead, "cannot read \"{}\": {}", "无法读取“{}”：{}"},
+    {Text::cannotWrite, "cannot write \"{}\": {}; no file was changed",
+     "无法写入“{}”：{}；没有改动任何文件"},
+    {Text::promptPassword, "Password: ", "密码："},
+    {Text::promptRepeat, "Repeat the password: ", "再次输入密码："},
+    {Text::causeIsFolder, "it is a folder", "它是一个文件夹"},
+    {Text::causeNotRegular, "it is not a regular file", "它不是普通文件"},
+    {Text::causeChanged, "the file changed while it was being read", "文件在读取过程中被改动"},
+};
+
+struct Cause {
+    int errorNumber;
+    const char *chinese;
+};
+
+// Chinese wording of the causes a user is likely to meet; glibc's own
+// translations are often not installed.
+constexpr Cause kCauses[] = {
+    {ENOENT, "文件或文件夹不存在"},
+    {EACCES, "没有权限"},
+    {EPERM, "操作不允许"},
+    {EISDIR, "它是一个文件夹"},
+    {ENOTDIR, "路径中的某一项不是文件夹"},
+    {ENOSPC, "磁盘空间不足"},
+    {EDQUOT, "超出磁盘配额"},
+    {EROFS, "文件系统是只读的"},
+    {EIO, "输入/输出错误"},
+    {ENAMETOOLONG, "文件名太长"},
+    {ELOOP, "符号链接层数过多"},
+    {EFBIG, "文件太大"},
+    {EMFILE, "打开的文件太多"},
+    {ENOMEM, "内存不足"},
+};
+
+// Our own texts are UTF-8; the terminal may expect another encoding (GBK under
+// zh_CN.GBK). When the locale cannot hold the text, UTF-8 is the best guess.
+std::string toTerminal(std::string_view utf8) {
+    if (auto converted = gbk::convert(utf8, "UTF-8", nl_langinfo(CODESET)))
+        return *converted;
+    return std::string(utf8);
+}
+
+} // namespace
+
+Language languageFromEnvironment() {
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::strncmp(value, "zh", 2) == 0 ? Language::chinese : Language::english;
+    }
+    return Language::english;
+}
+
+std::string message(Language language, Text what, std::initializer_list<std::string_view> args) {
+    std::string_view pattern;
+    for (const Entry &e : kTexts)
+        if (e.what == what)
+            pattern = language == Language::chinese ? e.chinese : e.english;
+    std::string out;
+    auto arg = args.begin();
+    for (size_t at = 0; at < pattern.size();) {
+        const size_t hole = pattern.find("{}", at);
+        out += toTerminal(pattern.substr(at, hole == std::string_view::npos ? hole : hole - at));
+        if (hole == std::string_view::npos)
+            break;
+        if (arg != args.end())
+            out += *arg++;
+        at = hole + 2;
+    }
+    return out;
+}
+
+std::string cause(Language language, int errorNumber) {
+    if (language == Language::chinese)
+        for (const Cause &c : kCauses)
+            if (c.errorNumber == errorNumber)
+                return toTerminal(c.chinese);
+    return std::strerror(errorNumber);
+}
+
+} // namespace rozorav::cli

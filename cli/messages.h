@@ -1,0 +1,51 @@
+// What rozorav-cli tells its user: every message in English and Simplified
+// Chinese, chosen from the environment, written in the terminal's encoding.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace rozorav::cli {
+
+enum class Language { english, chinese };
+
+// Chinese when the first set of LC_ALL, LC_MESSAGES and LANG starts with "zh".
+Language languageFromEnvironment();
+
+enum class Text {
+    usage,
+    version,
+    unknownOption,
+    missingValue,
+    passwordOnCommandLine,
+    noCommand,
+    unknownCommand,
+    wrongOperandCount,
+    outputExists,
+    sameFile,
+    noTerminal,
+    noPasswordTyped,
+    passwordsDiffer,
+    emptyPassword,
+    passwordNotGbk,
+    passwordFileTooLarge,
+    passwordDoesNotFit,
+    cannotRead,
+    cannotWrite,
+    promptPassword,
+    promptRepeat,
+    causeIsFolder,
+    causeNotRegular,
+    causeChanged,
+};
+
+// The text of 'what' with each "{}" replaced, in order, by the arguments.
+// Arguments are inserted as given (file names stay in the locale's bytes);
+// the text itself is converted from UTF-8 to the locale's encoding when it can be.
+std::string message(Language language, Text what, std::initializer_list<std::string_view> args = {});
+
+// A short description of an errno value for a message's cause.
+std::string cause(Language language, int errorNumber);
+
+} // namespace rozorav::cli

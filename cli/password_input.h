@@ -1,0 +1,23 @@
+// Getting the password: typed on the terminal without echo, or read from a
+// file. Never from the command line, where other users could see it.
+#pragma once
+
+#include "cli_error.h"
+#include "messages.h"
+
+#include <string>
+
+namespace rozorav::cli {
+
+// Asks on the controlling terminal (/dev/tty) with echo off; with 'confirm',
+// asks a second time and requires the same answer. Returns the typed text in
+// the locale's encoding, without its newline. Throws CliError (usage) when
+// there is no terminal, nothing was typed, or the two answers differ.
+std::string askPassword(Language language, bool confirm);
+
+// Reads the whole of 'path' ("-": standard input) and removes one trailing
+// newline. Throws CliError: file status when it cannot be read, usage when it
+// is too large to be a password.
+std::string readPasswordFile(Language language, const std::string &path);
+
+} // namespace rozorav::cli

@@ -1,0 +1,309 @@
+// Runs the built rozorav-cli in a fresh folder per case and checks its exit
+// status, its message and the files it leaves.
+#include "gbk.h"
+#include "protected_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rozorav::protect::separatorBytes;
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path &path, const std::string &content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
+    const auto bytes = rozorav::protect::protect(
+        {reinterpret_cast<const uint8_t *>(picture.data()), picture.size()}, passwordGbk);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string gbk(const char *utf8) { return rozorav::gbk::fromUtf8(utf8).value(); }
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A fresh folder holding the files that the cases name.
+class CliFolder {
+public:
+    CliFolder() {
+        char pattern[] = "/tmp/rozorav-cli-test.XXXXXX";
+        root_ = mkdtemp(pattern);
+        work_ = root_ / "work";
+        fs::create_directory(work_);
+        writeFile(work_ / "pic", "ABCDEFG");
+        writeFile(work_ / "prot", protectedText("ABCDEFG", "pw"));
+        writeFile(work_ / "prot-zh", protectedText("ABCDEFG", gbk("青岚竹影松风")));
+        writeFile(work_ / "prot-empty-pw", protectedText("ABCDEFG", ""));
+        writeFile(work_ / "prot-0", protectedText("", "pw"));
+        writeFile(work_ / "prot-1", protectedText("Z", "pw"));
+        writeFile(work_ / "prot-twice", protectedText(separatorBytes("pw") + "..........................", "pw"));
+        writeFile(work_ / "pw", "pw\n");
+        writeFile(work_ / "pw-zh", "青岚竹影松风\n");
+        writeFile(work_ / "pw-emoji", "\xF0\x9F\x98\x80\n");
+        writeFile(work_ / "pw-empty", "");
+        writeFile(work_ / "existing", "old");
+        fs::create_directory(work_ / "folder");
+        fs::create_hard_link(work_ / "pic", work_ / "pic-hardlink");
+        fs::create_symlink("pic", work_ / "pic-symlink");
+    }
+    ~CliFolder() { fs::remove_all(root_); }
+
+    const fs::path &work() const { return work_; }
+
+    // Runs the tool in the work folder with only the given locale variables,
+    // no controlling terminal, and stdinText as its standard input.
+    Result run(const std::vector<std::string> &args, const std::vector<std::string> &locale,
+               const std::string &stdinText) const {
+        writeFile(root_ / "stdin", stdinText);
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (chdir(work_.c_str()) != 0)
+                _exit(127);
+            redirect((root_ / "stdin").c_str(), O_RDONLY, STDIN_FILENO);
+            redirect((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+            redirect((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+            std::vector<char *> argv{const_cast<char *>(ROZORAV_CLI_PATH)};
+            for (const auto &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<std::string> envStrings{"PATH=/usr/bin:/bin"};
+            envStrings.insert(envStrings.end(), locale.begin(), locale.end());
+            std::vector<char *> env;
+            for (auto &e : envStrings)
+                env.push_back(e.data());
+            env.push_back(nullptr);
+            execve(ROZORAV_CLI_PATH, argv.data(), env.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(child, &wstatus, 0);
+        Result r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.out = readFile(root_ / "stdout");
+        r.err = readFile(root_ / "stderr");
+        return r;
+    }
+
+    // Names in the work folder that begin with '.': temporary files left behind.
+    std::vector<std::string> hiddenFiles() const {
+        std::vector<std::string> hidden;
+        for (const auto &entry : fs::directory_iterator(work_))
+            if (entry.path().filename().string().starts_with("."))
+                hidden.push_back(entry.path().filename().string());
+        return hidden;
+    }
+
+private:
+    static void redirect(const char *path, int flags, int target) {
+        const int fd = open(path, flags, 0600);
+        if (fd < 0 || dup2(fd, target) < 0)
+            _exit(127);
+        close(fd);
+    }
+
+    fs::path root_;
+    fs::path work_;
+};
+
+const std::string kMarker = "@#$---@#$";
+const std::vector<std::string> kEnglish{"LANG=C.UTF-8"};
+const std::vector<std::string> kChinese{"LANG=zh_CN.UTF-8", "LC_CTYPE=C.UTF-8"};
+
+struct CliCase {
+    const char *name;
+    std::vector<std::string> args;
+    int status;
+    const char *stderrHas; // a piece of the message; "" when none is expected
+    const char *file;      // a file in the work folder to check afterwards
+    std::optional<std::string> content; // what it must hold; nullopt: it must not exist
+    std::string stdinText = "";
+    std::vector<std::string> locale = kEnglish;
+    const char *stdoutHas = "";
+};
+
+void PrintTo(const CliCase &c, std::ostream *os) { *os << c.name; }
+
+class CliCases : public testing::TestWithParam<CliCase> {};
+
+TEST_P(CliCases, ExitStatusMessageAndFiles) {
+    const CliCase &c = GetParam();
+    CliFolder folder;
+    const Result r = folder.run(c.args, c.locale, c.stdinText);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.empty(), std::string(c.stderrHas).empty()) << r.err;
+    EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << r.out;
+    if (c.file != nullptr) {
+        const fs::path path = folder.work() / c.file;
+        if (c.content) {
+            EXPECT_EQ(readFile(path), *c.content);
+        } else {
+            EXPECT_FALSE(fs::exists(path));
+        }
+    }
+    EXPECT_TRUE(folder.hiddenFiles().empty());
+    EXPECT_EQ(readFile(folder.work() / "pic"), "ABCDEFG");
+}
+
+const std::string kProtectedPic = "DEFG" + kMarker + "pw" + kMarker + "ABC";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliCases,
+    testing::Values(
+        CliCase{"ProtectWritesTailSeparatorHead", {"protect", "pic", "out", "--password-file", "pw"}, 0, "", "out", kProtectedPic},
+        CliCase{"RestoreGivesThePictureBack", {"restore", "prot", "out", "--password-file", "pw"}, 0, "", "out", "ABCDEFG"},
+        CliCase{"PasswordFromStandardInput", {"restore", "prot", "out", "--password-file", "-"}, 0, "", "out", "ABCDEFG", "pw\n"},
+        CliCase{"PasswordFileWithoutNewline", {"restore", "prot", "out", "--password-file=-"}, 0, "", "out", "ABCDEFG", "pw"},
+        CliCase{"OnlyOneTrailingNewlineRemoved", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit", "out", std::nullopt, "pw\n\n"},
+        CliCase{"WrongPassword", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit \"prot\"", "out", std::nullopt, "px\n"},
+        CliCase{"BlankMakesADifferentPassword", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit", "out", std::nullopt, " pw\n"},
+        CliCase{"NeverProtectedFile", {"restore", "pic", "out", "--password-file", "pw"}, 1, "does not fit", "out", std::nullopt},
+        CliCase{"SeparatorTwiceIsRefused", {"restore", "prot-twice", "out", "--password-file", "pw"}, 1, "does not fit", "out", std::nullopt},
+        CliCase{"EmptyPictureRestores", {"restore", "prot-0", "out", "--password-file", "pw"}, 0, "", "out", ""},
+        CliCase{"OneBytePictureRestores", {"restore", "prot-1", "out", "--password-file", "pw"}, 0, "", "out", "Z"},
+        CliCase{"ChinesePasswordStoredAsGbk", {"protect", "pic", "out", "--password-file", "pw-zh"}, 0, "", "out",
+                "DEFG" + kMarker + "\xC7\xE0\xE1\xB0\xD6\xF1\xD3\xB0\xCB\xC9\xB7\xE7" + kMarker + "ABC"},
+        CliCase{"ChinesePasswordRestores", {"restore", "prot-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG"},
+        CliCase{"PasswordOutsideGbk", {"protect", "pic", "out", "--password-file", "pw-emoji"}, 2, "GBK", "out", std::nullopt},
+        CliCase{"EmptyPasswordNotForProtect", {"protect", "pic", "out", "--password-file", "pw-empty"}, 2, "empty", "out", std::nullopt},
+        CliCase{"EmptyPasswordRestores", {"restore", "prot-empty-pw", "out", "--password-file", "pw-empty"}, 0, "", "out", "ABCDEFG"},
+        CliCase{"ExistingOutputRefused", {"protect", "pic", "existing", "--password-file", "pw"}, 2, "already exists", "existing", "old"},
+        CliCase{"ForceReplacesOutput", {"--force", "protect", "pic", "existing", "--password-file", "pw"}, 0, "", "existing", kProtectedPic},
+        CliCase{"SameNameRefused", {"protect", "pic", "pic", "--force", "--password-file", "pw"}, 2, "same file", nullptr, std::nullopt},
+        CliCase{"HardLinkIsTheSameFile", {"protect", "pic", "pic-hardlink", "--force", "--password-file", "pw"}, 2, "same file", "pic-hardlink", "ABCDEFG"},
+        CliCase{"SymlinkIsTheSameFile", {"protect", "pic", "./pic-symlink", "--force", "--password-file", "pw"}, 2, "same file", "pic-symlink", "ABCDEFG"},
+        CliCase{"MissingInput", {"protect", "missing", "out", "--password-file", "pw"}, 3, "cannot read \"missing\": No such file", "out", std::nullopt},
+        CliCase{"InputIsAFolder", {"restore", "folder", "out", "--password-file", "pw"}, 3, "cannot read \"folder\": it is a folder", "out", std::nullopt},
+        CliCase{"OutputIsAFolder", {"protect", "pic", "folder", "--force", "--password-file", "pw"}, 3, "cannot write \"folder\": it is a folder", nullptr, std::nullopt},
+        CliCase{"OutputFolderMissing", {"protect", "pic", "nowhere/out", "--password-file", "pw"}, 3, "cannot write \"nowhere/out\"", "nowhere", std::nullopt},
+        CliCase{"PasswordFileMissing", {"protect", "pic", "out", "--password-file", "nopw"}, 3, "cannot read \"nopw\"", "out", std::nullopt},
+        CliCase{"NoTerminalForThePassword", {"protect", "pic", "out"}, 2, "--password-file", "out", std::nullopt},
+        CliCase{"PasswordNeverFromArguments", {"protect", "pic", "out", "--password", "pw"}, 2, "never taken from the command line", "out", std::nullopt},
+        CliCase{"NoCommand", {}, 2, "no command", nullptr, std::nullopt},
+        CliCase{"UnknownCommand", {"scramble", "pic", "out"}, 2, "unknown command \"scramble\"", "out", std::nullopt},
+        CliCase{"MissingOutputName", {"protect", "pic", "--password-file", "pw"}, 2, "two file names", nullptr, std::nullopt},
+        CliCase{"UnknownOption", {"protect", "pic", "out", "--frobnicate"}, 2, "unknown option \"--frobnicate\"", "out", std::nullopt},
+        CliCase{"OptionWithoutValue", {"protect", "pic", "out", "--password-file"}, 2, "needs a file name", "out", std::nullopt},
+        CliCase{"Help", {"--help"}, 0, "", nullptr, std::nullopt, "", kEnglish, "Usage: rozorav-cli protect INPUT OUTPUT"},
+        CliCase{"Version", {"--version"}, 0, "", nullptr, std::nullopt, "", kEnglish, "rozorav-cli 1.0.0.0\n"},
+        CliCase{"ChineseMessages", {"protect", "missing", "out", "--password-file", "pw"}, 3, "无法读取“missing”：文件或文件夹不存在", "out", std::nullopt, "", kChinese},
+        CliCase{"ChineseWrongPassword", {"restore", "prot", "out", "--password-file", "pw-zh"}, 1, "密码错误", "out", std::nullopt, "", kChinese},
+        CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// copy_file_range refuses to copy between different kinds of filesystem; the
+// tool must then copy through its own buffer.
+TEST(RozoravCli, InputOnAnotherFilesystemIsCopiedAsWell) {
+    if (!fs::is_directory("/dev/shm"))
+        GTEST_SKIP() << "no /dev/shm";
+    CliFolder folder;
+    const fs::path input = fs::path("/dev/shm") / ("rozorav-cli-test-" + std::to_string(getpid()));
+    std::string picture(3 << 20, '\0');
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>(i * 7919 % 251);
+    writeFile(input, picture);
+    const Result r = folder.run({"protect", input.string(), "out", "--password-file", "pw"}, kEnglish, "");
+    const Result back = folder.run({"restore", "out", "back", "--password-file", "pw"}, kEnglish, "");
+    fs::remove(input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readFile(folder.work() / "out"), protectedText(picture, "pw"));
+    EXPECT_EQ(readFile(folder.work() / "back"), picture);
+}
+
+// Types on a pseudo-terminal as a user would: the password is asked twice
+// and never echoed.
+struct TypedCase {
+    const char *name;
+    std::string first;
+    std::string second;
+    int status;
+};
+
+void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.name; }
+
+class TypedPassword : public testing::TestWithParam<TypedCase> {};
+
+// Reads from the terminal until 'wanted' appears or the child goes quiet.
+bool readUntil(int fd, std::string &seen, const std::string &wanted) {
+    char buffer[256];
+    while (seen.find(wanted) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0)
+            return false;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+TEST_P(TypedPassword, IsAskedTwiceWithoutEcho) {
+    const TypedCase &c = GetParam();
+    CliFolder folder;
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(folder.work().c_str()) != 0)
+            _exit(127);
+        char *env[] = {const_cast<char *>("LANG=C.UTF-8"), nullptr};
+        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "pic", "out", nullptr, env);
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::string seen;
+    ASSERT_TRUE(readUntil(terminal, seen, "Password: ")) << seen;
+    ASSERT_EQ(write(terminal, (c.first + "\n").data(), c.first.size() + 1),
+              static_cast<ssize_t>(c.first.size() + 1));
+    ASSERT_TRUE(readUntil(terminal, seen, "Repeat the password: ")) << seen;
+    ASSERT_EQ(write(terminal, (c.second + "\n").data(), c.second.size() + 1),
+              static_cast<ssize_t>(c.second.size() + 1));
+    readUntil(terminal, seen, "\x04never"); // drain until the child closes the terminal
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), c.status) << seen;
+    EXPECT_EQ(seen.find(c.first), std::string::npos) << seen;
+    EXPECT_EQ(seen.find(c.second), std::string::npos) << seen;
+    if (c.status == 0) {
+        EXPECT_EQ(readFile(folder.work() / "out"), protectedText("ABCDEFG", c.first));
+    } else {
+        EXPECT_FALSE(fs::exists(folder.work() / "out"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedPassword,
+                         testing::Values(TypedCase{"SameTwice", "s3cret", "s3cret", 0},
+                                         TypedCase{"Differ", "s3cret", "s3cre7", 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
