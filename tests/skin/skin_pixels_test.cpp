@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExactPicture{8, {{kInner, kMid, kOuter}, {kMid, kMid, kOuter}, {kOuter, kOuter, kOuter}}},
         ExactPicture{9, {{kOuter, kMid, kInner}, {kOuter, kMid, kMid}, {kOuter, kOuter, kOuter}}},
         ExactPicture{10, {{{0, 113, 232}, {96, 170, 252}, {120, 194, 254}}}},
-        ExactPicture{13, titleFillRows()},
-        ExactPicture{14, {{kInner}, {kMid}, {kOuter}}},
+        ExactPicture{13, titleFillRows()}, ExactPicture{14, {{kInner}, {kMid}, {kOuter}}},
         ExactPicture{15, {{kMid, kInner, {0, 107, 218}}, {kMid, kInner, {0, 107, 218}}}}));
 
 bool near(Colour a, Colour b, int tolerance) {
@@ -109,7 +108,9 @@ struct Button {
     int left;
 };
 
-std::ostream &operator<<(std::ostream &out, const Button &b) { return out << b.name; }
+std::ostream &operator<<(std::ostream &out, const Button &b) {
+    return out << b.name;
+}
 
 class ButtonFaces : public testing::TestWithParam<Button> {};
 
@@ -121,7 +122,9 @@ TEST_P(ButtonFaces, NormalFaceIsThePanelUnderTheButton) {
             EXPECT_EQ(face.colour(x, y), panel.colour(b.left + x, 6 + y)) << x << ", " << y;
 }
 
-int brightness(Colour c) { return c.r + c.g + c.b; }
+int brightness(Colour c) {
+    return c.r + c.g + c.b;
+}
 
 TEST_P(ButtonFaces, LitFaceIsBrighterAndKeepsTheWhiteGlyph) {
     const Button b = GetParam();
@@ -145,8 +148,8 @@ TEST_P(ButtonFaces, LitFaceIsBrighterAndKeepsTheWhiteGlyph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skin, ButtonFaces,
-                         testing::Values(Button{"minimise", 2, 3, 80}, Button{"maximise", 4, 5, 100},
-                                         Button{"close", 6, 7, 120}),
+                         testing::Values(Button{"minimise", 2, 3, 80},
+                                         Button{"maximise", 4, 5, 100}, Button{"close", 6, 7, 120}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BackgroundStrip, DarkTopBandThenDitheredBlendThenFlat) {
@@ -173,8 +176,8 @@ TEST(BackgroundStrip, DarkTopBandThenDitheredBlendThenFlat) {
 
     int ditheredRows = 0;
     for (int y = 32; y <= 288; ++y)
-        ditheredRows += !(strip.colour(0, y) == strip.colour(1, y) &&
-                          strip.colour(1, y) == strip.colour(2, y));
+        ditheredRows +=
+            !(strip.colour(0, y) == strip.colour(1, y) && strip.colour(1, y) == strip.colour(2, y));
     EXPECT_GT(ditheredRows, 100);
 }
 

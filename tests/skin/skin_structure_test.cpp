@@ -29,10 +29,10 @@ std::ostream &operator<<(std::ostream &out, const PictureShape &p) {
 }
 
 constexpr PictureShape kShapes[] = {
-    {1, 3, 1200, 256, 1}, {2, 17, 13, 32, 1},   {3, 17, 13, 128, 1}, {4, 17, 13, 64, 1},
-    {5, 17, 13, 128, 1},  {6, 17, 13, 64, 1},   {7, 17, 13, 128, 1}, {8, 3, 3, 4, 1},
-    {9, 3, 3, 4, 1},      {10, 3, 1, 4, 1},     {11, 3, 25, 64, 1},  {12, 143, 25, 256, 1},
-    {13, 2, 25, 32, 1},   {14, 1, 3, 4, 1},     {15, 3, 2, 4, 1},    {16, 130, 108, 256, 16},
+    {1, 3, 1200, 256, 1}, {2, 17, 13, 32, 1}, {3, 17, 13, 128, 1}, {4, 17, 13, 64, 1},
+    {5, 17, 13, 128, 1},  {6, 17, 13, 64, 1}, {7, 17, 13, 128, 1}, {8, 3, 3, 4, 1},
+    {9, 3, 3, 4, 1},      {10, 3, 1, 4, 1},   {11, 3, 25, 64, 1},  {12, 143, 25, 256, 1},
+    {13, 2, 25, 32, 1},   {14, 1, 3, 4, 1},   {15, 3, 2, 4, 1},    {16, 130, 108, 256, 16},
 };
 
 int countBlocks(const SavedImage &frame, int function) {
@@ -116,7 +116,9 @@ constexpr int kSweepWidths[] = {22, 18, 18, 22, 22, 22, 18, 18, 22, 22, 10};
 
 using Area = std::array<int, 4>; // left, top, width, height
 
-Area areaOf(const GifImageDesc &desc) { return {desc.Left, desc.Top, desc.Width, desc.Height}; }
+Area areaOf(const GifImageDesc &desc) {
+    return {desc.Left, desc.Top, desc.Width, desc.Height};
+}
 
 class BannerFrames : public testing::TestWithParam<int> {};
 

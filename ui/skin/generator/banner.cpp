@@ -74,8 +74,10 @@ std::array<FrameSpec, kBannerFrames> frameSpecs() {
     specs[1] = {{3, 8, 125, 94}, 10, {true, -1, false}};
     for (int i = 0; i < kSweepSteps; ++i) {
         int gleam = i + 1 < kSweepSteps ? i : -1; // the last step only clears the light
-        specs[size_t(2 + i)] = {{kSweepLefts[size_t(i)], kBandTop, kSweepWidths[size_t(i)], kBandHeight},
-                                10, {true, gleam, false}};
+        specs[size_t(2 + i)] = {
+            {kSweepLefts[size_t(i)], kBandTop, kSweepWidths[size_t(i)], kBandHeight},
+            10,
+            {true, gleam, false}};
     }
     const Area band{kBandLeft, kBandTop, kBandWidth, kBandHeight};
     specs[13] = {band, 0, {true, -1, true}};
@@ -90,8 +92,12 @@ double bayer(int x, int y) {
     return (m[y & 3][x & 3] + 0.5) / 16.0;
 }
 
-double shownX(double x) { return (x - kShieldCentreX) * kScaleX; }
-double shownY(double y) { return (y - kShieldTop) * kScaleY; }
+double shownX(double x) {
+    return (x - kShieldCentreX) * kScaleX;
+}
+double shownY(double y) {
+    return (y - kShieldTop) * kScaleY;
+}
 
 // The hatched ground: a deep blue that lightens towards the shield, dithered into a few shades,
 // crossed by fine diagonal lines.
@@ -135,7 +141,8 @@ bool shieldColour(const ShieldLayers &s, double sx, double sy, Rgb &out) {
         bool upper = sy < midY, left = sx < 0;
         bool white = upper == left; // quartered: white top left and bottom right
         double t = std::clamp(sy / s.outline.height(), 0.0, 1.0);
-        out = white ? mix(kFieldWhite, Rgb{180, 210, 246}, t) : mix(Rgb{54, 146, 244}, kFieldBlue, t);
+        out =
+            white ? mix(kFieldWhite, Rgb{180, 210, 246}, t) : mix(Rgb{54, 146, 244}, kFieldBlue, t);
         // A glassy sheen over the upper part, its lower edge curved.
         double gx = (sx + s.outline.width() * 0.08) / (s.outline.width() * 0.62);
         double gy = sy / (midY * 0.62);
@@ -180,20 +187,24 @@ void drawShield(Canvas &canvas) {
 
 // A four-pointed glint on the shield's upper left shoulder.
 void drawGlint(Canvas &canvas) {
+    // Arms are twice as long upright, since the banner is shown stretched sideways.
     const int cx = int(kShieldCentreX - 14), cy = int(kShieldTop) + 7;
     canvas.set(cx, cy, kWhite);
-    for (int d = 1; d <= 2; ++d) {
-        canvas.set(cx - d, cy, lighten(canvas.at(cx - d, cy), d == 1 ? 0.8 : 0.45));
-        canvas.set(cx + d, cy, lighten(canvas.at(cx + d, cy), d == 1 ? 0.8 : 0.45));
+    for (int d = 1; d <= 3; ++d) {
+        double t = d == 1 ? 0.85 : d == 2 ? 0.6 : 0.3;
+        canvas.set(cx - d, cy, lighten(canvas.at(cx - d, cy), t));
+        canvas.set(cx + d, cy, lighten(canvas.at(cx + d, cy), t));
     }
-    for (int d = 1; d <= 4; ++d) {
-        double t = d <= 2 ? 0.8 : 0.4;
+    for (int d = 1; d <= 6; ++d) {
+        double t = d <= 2 ? 0.85 : d <= 4 ? 0.6 : 0.3;
         canvas.set(cx, cy - d, lighten(canvas.at(cx, cy - d), t));
         canvas.set(cx, cy + d, lighten(canvas.at(cx, cy + d), t));
     }
 }
 
-int wordLeft() { return kBandLeft + (kBandWidth - wordWidth(kWord, kLetterGap)) / 2; }
+int wordLeft() {
+    return kBandLeft + (kBandWidth - wordWidth(kWord, kLetterGap)) / 2;
+}
 
 bool letterInk(int x, int y) {
     int col = x - wordLeft(), row = y - kLetterTop;
@@ -205,13 +216,20 @@ bool letterInk(int x, int y) {
 
 // Small diamonds along the ribbon on both sides of the word.
 bool ornamentInk(int x, int y) {
-    int first = wordLeft() - 6, last = wordLeft() + wordWidth(kWord, kLetterGap) + 5;
-    bool outsideWord = x <= first || x >= last;
-    bool onRibbon = x >= kBandLeft + 6 && x <= kBandLeft + kBandWidth - 7;
-    if (!outsideWord || !onRibbon)
+    constexpr int spacing = 8;
+    const int wordStart = wordLeft(), wordEnd = wordLeft() + wordWidth(kWord, kLetterGap);
+    // Diamond centres step outwards from the word, and stop short of the notched ends.
+    int centre;
+    if (x < wordStart)
+        centre = wordStart - 5 - ((wordStart - 5 - x + 1) / spacing) * spacing;
+    else if (x >= wordEnd)
+        centre = wordEnd + 4 + ((x - wordEnd - 4 + 1) / spacing) * spacing;
+    else
         return false;
-    int phase = (x - kBandLeft) % 6, row = y - (kBandTop + 5);
-    return (phase == 2 && row >= -1 && row <= 0) ;
+    if (centre < kBandLeft + 8 || centre > kBandLeft + kBandWidth - 9)
+        return false;
+    int dx = std::abs(x - centre), dy = std::abs(2 * y - (2 * kBandTop + kBandHeight - 1));
+    return dx + dy / 2 <= 1 && dy <= 3; // rows 50 to 53: a point, two wide rows, a point
 }
 
 // The ribbon's ends are cut in a notch, so the ground shows through.

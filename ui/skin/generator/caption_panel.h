@@ -11,7 +11,9 @@ constexpr int kButtonWidth = 17;
 constexpr int kButtonHeight = 13;
 constexpr int kButtonTop = 6;
 // Left of each button within the 143 by 25 panel.
-constexpr int buttonLeft(CaptionButton button) { return 80 + 20 * int(button); }
+constexpr int buttonLeft(CaptionButton button) {
+    return 80 + 20 * int(button);
+}
 
 Canvas drawCaptionPanel();
 // The face at rest: the panel's own pixels under the button, so a resting button is invisible.

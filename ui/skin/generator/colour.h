@@ -22,12 +22,18 @@ inline Rgb mix(Rgb a, Rgb b, double t) {
 }
 
 // Moves a colour towards white by t (0..1): the skin's "glow".
-inline Rgb lighten(Rgb c, double t) { return mix(c, Rgb{255, 255, 255}, t); }
+inline Rgb lighten(Rgb c, double t) {
+    return mix(c, Rgb{255, 255, 255}, t);
+}
 
 // Moves a colour towards black by t (0..1).
-inline Rgb darken(Rgb c, double t) { return mix(c, Rgb{0, 0, 0}, t); }
+inline Rgb darken(Rgb c, double t) {
+    return mix(c, Rgb{0, 0, 0}, t);
+}
 
 // Orders colours so palettes come out in a stable order.
-inline uint32_t packed(Rgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+inline uint32_t packed(Rgb c) {
+    return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
 
 } // namespace rozorav::skin::gen

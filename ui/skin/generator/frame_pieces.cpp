@@ -52,9 +52,13 @@ Canvas drawBottomLeftCorner() {
                         {kOuterLine, kOuterLine, kOuterLine}});
 }
 
-Canvas drawLeftEdge() { return fromRows(3, {{{0, 113, 232}, {96, 170, 252}, {120, 194, 254}}}); }
+Canvas drawLeftEdge() {
+    return fromRows(3, {{{0, 113, 232}, {96, 170, 252}, {120, 194, 254}}});
+}
 
-Canvas drawBottomEdge() { return fromRows(1, {{kEdgeInner}, {kEdgeMid}, {kOuterLine}}); }
+Canvas drawBottomEdge() {
+    return fromRows(1, {{kEdgeInner}, {kEdgeMid}, {kOuterLine}});
+}
 
 Canvas drawRightEdge() {
     const Rgb outer{0, 107, 218};
@@ -84,7 +88,8 @@ Canvas drawTitleLeftEnd() {
             middle = Rgb{100, 174, 255};
         out.set(1, y, middle);
         // Inner column runs into the fill; its last two rows round off the corner.
-        Rgb inner = y <= 22 ? titleRowColour(y) : (y == 23 ? Rgb{115, 189, 255} : Rgb{126, 200, 255});
+        Rgb inner =
+            y <= 22 ? titleRowColour(y) : (y == 23 ? Rgb{115, 189, 255} : Rgb{126, 200, 255});
         out.set(2, y, inner);
     }
     return out;

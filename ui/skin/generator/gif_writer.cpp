@@ -99,20 +99,19 @@ void putFrame(Encoder &encoder, const GifFrame &frame) {
     control.DisposalMode = frame.disposal;
     control.UserInputFlag = false;
     control.DelayTime = frame.delay;
-    control.TransparentColor = frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR
-                                                          : frame.transparentIndex;
+    control.TransparentColor =
+        frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : frame.transparentIndex;
     GifByteType extension[4];
     size_t length = EGifGCBToExtension(&control, extension);
     GifFileType *gif = encoder.gif();
     encoder.check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension),
                   "graphic control extension");
-    encoder.check(EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false,
-                                   nullptr),
-                  "image descriptor");
+    encoder.check(
+        EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr),
+        "image descriptor");
     std::vector<GifPixelType> row(size_t(frame.width));
     for (int y = 0; y < frame.height; ++y) {
-        std::memcpy(row.data(), frame.pixels.data() + size_t(y) * size_t(frame.width),
-                    row.size());
+        std::memcpy(row.data(), frame.pixels.data() + size_t(y) * size_t(frame.width), row.size());
         encoder.check(EGifPutLine(gif, row.data(), frame.width), "pixels");
     }
 }
@@ -128,8 +127,8 @@ std::vector<uint8_t> encodeGif(const GifPicture &picture) {
 
     std::vector<uint8_t> out;
     Encoder encoder(out);
-    encoder.check(EGifPutScreenDesc(encoder.gif(), picture.width, picture.height,
-                                    map->BitsPerPixel, picture.backgroundIndex, map.get()),
+    encoder.check(EGifPutScreenDesc(encoder.gif(), picture.width, picture.height, map->BitsPerPixel,
+                                    picture.backgroundIndex, map.get()),
                   "screen descriptor");
     if (picture.loopForever)
         putLoopExtension(encoder);

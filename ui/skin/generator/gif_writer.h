@@ -10,9 +10,9 @@ namespace rozorav::skin::gen {
 
 struct GifFrame {
     int left = 0, top = 0, width = 0, height = 0;
-    int delay = 0;             // hundredths of a second
-    int disposal = 0;          // 0 none given, 1 leave the frame in place
-    int transparentIndex = -1; // -1: no transparent colour
+    int delay = 0;               // hundredths of a second
+    int disposal = 0;            // 0 none given, 1 leave the frame in place
+    int transparentIndex = -1;   // -1: no transparent colour
     std::vector<uint8_t> pixels; // width * height indexes, row by row
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace rozorav::skin::gen {
 namespace {
@@ -94,20 +95,14 @@ constexpr const char *kSmallIcon[16] = {
     ".......##.......", //
 };
 
+// Each letter of the drawing stands for the icon colour at its position here ('_' unused).
+constexpr std::string_view kSmallIconKey = ".#_wv_WXBCreh";
+
 uint8_t smallIconIndex(char c) {
-    switch (c) {
-    case '#': return 1;
-    case 'w': return 3;
-    case 'v': return 4;
-    case 'W': return 6;
-    case 'X': return 7;
-    case 'B': return 8;
-    case 'C': return 9;
-    case 'r': return 10;
-    case 'e': return 11;
-    case 'h': return 12;
-    default: return kTransparent;
-    }
+    size_t index = kSmallIconKey.find(c);
+    if (index == std::string_view::npos || c == '_')
+        throw std::logic_error("unknown letter in the small icon's drawing");
+    return uint8_t(index);
 }
 
 void drawSmallIcon(GifFrame &frame) {
@@ -131,8 +126,8 @@ void drawSampledIcon(GifFrame &frame, int size) {
                 frame.pixels.push_back(kTransparent);
                 continue;
             }
-            frame.pixels.push_back(uint8_t(nearest(Rgb{uint8_t(r / inside), uint8_t(g / inside),
-                                                       uint8_t(b / inside)})));
+            frame.pixels.push_back(uint8_t(
+                nearest(Rgb{uint8_t(r / inside), uint8_t(g / inside), uint8_t(b / inside)})));
         }
 }
 

@@ -32,8 +32,7 @@ Palette paletteOf(const Canvas &canvas, int capacity) {
         for (int x = 0; x < canvas.width(); ++x)
             if (Rgb c = canvas.at(x, y); seen.insert(packed(c)).second)
                 ordered.push_back(c);
-    std::sort(ordered.begin(), ordered.end(),
-              [](Rgb a, Rgb b) { return packed(a) < packed(b); });
+    std::sort(ordered.begin(), ordered.end(), [](Rgb a, Rgb b) { return packed(a) < packed(b); });
     Palette palette(capacity);
     for (Rgb c : ordered)
         palette.indexOf(c);
@@ -47,7 +46,9 @@ struct Counted {
     long count;
 };
 
-uint8_t channel(Rgb c, int which) { return which == 0 ? c.r : which == 1 ? c.g : c.b; }
+uint8_t channel(Rgb c, int which) {
+    return which == 0 ? c.r : which == 1 ? c.g : c.b;
+}
 
 int widestChannel(const std::vector<Counted> &box, int &range) {
     int best = 0;

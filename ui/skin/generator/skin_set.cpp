@@ -66,6 +66,8 @@ std::vector<std::vector<uint8_t>> encodePictures() {
     return out;
 }
 
-std::vector<uint8_t> encodeIcon(int size) { return encodeGif(drawIcon(size)); }
+std::vector<uint8_t> encodeIcon(int size) {
+    return encodeGif(drawIcon(size));
+}
 
 } // namespace rozorav::skin::gen
