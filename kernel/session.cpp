@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -465,8 +466,15 @@ bool Session::showDialog(Unit &dialog) {
         box.setAcceptMode(QFileDialog::AcceptOpen);
         box.setFileMode(QFileDialog::ExistingFile);
     }
-    if (!dialog.fileName.empty())
-        box.selectFile(fromGbk(dialog.fileName));
+    if (!dialog.fileName.empty()) {
+        // A save starts in the earlier file's folder with no name chosen, so
+        // that a hasty Enter never offers to write over the picture itself.
+        const QString earlier = fromGbk(dialog.fileName);
+        if (dialog.dialogMode == 1)
+            box.setDirectory(QFileInfo(earlier).absolutePath());
+        else
+            box.selectFile(earlier);
+    }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     auto gbk = toGbk(box.selectedFiles().front());
