@@ -6,7 +6,7 @@ namespace rozorav::skin::gen {
 namespace {
 
 void writeArray(std::ostream &out, const std::string &name, const std::vector<uint8_t> &bytes) {
-    out << "alignas(4) const uint8_t " << name << "[" << bytes.size() << "] = {";
+    out << "const uint8_t " << name << "[" << bytes.size() << "] = {";
     for (size_t i = 0; i < bytes.size(); ++i) {
         out << (i % 20 == 0 ? "\n    " : " ") << unsigned(bytes[i]) << ",";
     }
