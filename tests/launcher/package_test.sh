@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian package as a user gets it: made with cpack from the build tree,
 # unpacked into a scratch root, its files and metadata checked, then the
-# program started from the command on the PATH under Xvfb. With kcore.rtl
+# program started from the command on the PATH on a private Xvfb display. With kcore.rtl
 # taken away, the user sees the error dialog and the exit status is 255.
 #
 #   package_test.sh CPACK BUILD_DIR with-cli|without-cli    (as ctest runs it)
@@ -28,6 +28,8 @@ fail() {
 
 if ((on_display)); then
     export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config
+    # A user's desktop: the program must open a real window on this display.
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     mkdir -p "$HOME"
     openbox >/dev/null 2>&1 &
     wm=$!
@@ -68,12 +70,13 @@ fi
 
 # ---- Part run first: make, unpack and inspect the package ----------------------
 
-for tool in dpkg-deb xvfb-run xdotool openbox zenity readelf; do
+for tool in dpkg-deb Xvfb xdotool openbox zenity readelf; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+trap '[[ -n $xvfb ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -119,5 +122,13 @@ done
 readelf -p .rozorav.version "$root/usr/lib/rozorav/rozorav" | grep -q 'FileVersion=1.0.0.0' ||
     fail "the program carries no version record"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-display "$root"
+# A private display; Xvfb picks a free number and tells it once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+DISPLAY=:$(cat "$work/display") bash "$0" --on-display "$root"
 echo "package test passed"
