@@ -83,10 +83,6 @@ RegStatus queryTextValue(KeyHandle key, const char *name, PathBuffer &data, std:
 // Closes a key that openUserKey opened.
 void closeKey(KeyHandle key);
 
-// Where HKEY_CURRENT_USER\Software lives for this process; empty when neither
-// XDG_CONFIG_HOME nor a home folder is known.
-std::string userSoftwareFolder();
-
 // ---- Message box ---------------------------------------------------------
 
 // Tells the user of an error: the caption and text on standard error, always;

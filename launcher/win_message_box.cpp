@@ -46,7 +46,8 @@ void errorBox(const char *text, const char *caption) {
     if (runAndWait({"zenity", "--error", "--title=" + title, "--text=" + std::string(text),
                     "--no-markup", "--no-wrap"}))
         return;
-    runAndWait({"xmessage", "-title", title, "-center", "-buttons", "OK:0", "-default", "OK", text});
+    runAndWait(
+        {"xmessage", "-title", title, "-center", "-buttons", "OK:0", "-default", "OK", text});
 }
 
 } // namespace rozorav::win

@@ -84,8 +84,7 @@ std::optional<std::string> readEntry(int dir, const char *name) {
     return content;
 }
 
-} // namespace
-
+// Where HKEY_CURRENT_USER\Software lives; empty when no home folder is known.
 std::string userSoftwareFolder() {
     // The XDG rules: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
     if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
@@ -93,6 +92,8 @@ std::string userSoftwareFolder() {
     const std::string home = homeFolder();
     return home.empty() ? std::string() : home + "/.config";
 }
+
+} // namespace
 
 RegStatus openUserKey(const char *subKey, std::uint32_t access, KeyHandle &key) {
     key = -1;

@@ -47,7 +47,8 @@ void putBig32(std::vector<std::uint8_t> &out, std::uint32_t value) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void putChunk(std::vector<std::uint8_t> &out, const char *type, const std::vector<std::uint8_t> &data) {
+void putChunk(std::vector<std::uint8_t> &out, const char *type,
+              const std::vector<std::uint8_t> &data) {
     putBig32(out, static_cast<std::uint32_t>(data.size()));
     std::vector<std::uint8_t> body(type, type + 4);
     body.insert(body.end(), data.begin(), data.end());
@@ -113,7 +114,8 @@ int main(int argc, char **argv) {
         return fail(std::string(argv[1]) + ": no picture in it");
     }
     const SavedImage &frame = gif->SavedImages[0];
-    const ColorMapObject *colours = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject *colours =
+        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
     GraphicsControlBlock control{};
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, 0, &control);
@@ -130,10 +132,12 @@ int main(int argc, char **argv) {
             const int sx = desc.Left + x, sy = desc.Top + y;
             if (sx < 0 || sy < 0 || sx >= width || sy >= height)
                 continue;
-            const int index = frame.RasterBits[std::size_t(y) * std::size_t(desc.Width) + std::size_t(x)];
+            const int index =
+                frame.RasterBits[std::size_t(y) * std::size_t(desc.Width) + std::size_t(x)];
             if (index == control.TransparentColor || !colours || index >= colours->ColorCount)
                 continue;
-            std::uint8_t *pixel = &rgba[(std::size_t(sy) * std::size_t(width) + std::size_t(sx)) * 4];
+            std::uint8_t *pixel =
+                &rgba[(std::size_t(sy) * std::size_t(width) + std::size_t(sx)) * 4];
             pixel[0] = colours->Colors[index].Red;
             pixel[1] = colours->Colors[index].Green;
             pixel[2] = colours->Colors[index].Blue;

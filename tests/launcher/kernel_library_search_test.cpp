@@ -72,16 +72,18 @@ void writeFile(const fs::path &file, const std::string &content) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
 }
 
-const std::string zenityRecord = "zenity\n--error\n--title=Error\n--text=Not found the kernel "
-                                 "library or the kernel library is invalid!\n--no-markup\n--no-wrap\n";
-const std::string xmessageRecord = "xmessage\n-title\nError\n-center\n-buttons\nOK:0\n-default\nOK\n"
-                                   "Not found the kernel library or the kernel library is invalid!\n";
+const std::string zenityRecord =
+    "zenity\n--error\n--title=Error\n--text=Not found the kernel "
+    "library or the kernel library is invalid!\n--no-markup\n--no-wrap\n";
+const std::string xmessageRecord =
+    "xmessage\n-title\nError\n-center\n-buttons\nOK:0\n-default\nOK\n"
+    "Not found the kernel library or the kernel library is invalid!\n";
 
 // A scratch world for one launcher run; removed afterwards.
 struct Sandbox {
     fs::path root, app, runtime, home, config, tools;
-    fs::path launch;                          // what is started
-    std::map<std::string, std::string> env;   // the launcher's whole environment
+    fs::path launch;                        // what is started
+    std::map<std::string, std::string> env; // the launcher's whole environment
 
     Sandbox() {
         std::string pattern = (fs::path(testing::TempDir()) / "launcher-XXXXXX").string();
@@ -120,7 +122,9 @@ struct Sandbox {
     // the launcher wait a little.
     void addDialogProgram(const std::string &name) {
         const fs::path script = tools / name;
-        writeFile(script, "#!/bin/sh\n/bin/sleep 0.3\nprintf '%s\\n' \"${0##*/}\" \"$@\" > \"$DIALOG_RECORD\"\n");
+        writeFile(
+            script,
+            "#!/bin/sh\n/bin/sleep 0.3\nprintf '%s\\n' \"${0##*/}\" \"$@\" > \"$DIALOG_RECORD\"\n");
         fs::permissions(script, fs::perms::owner_all);
     }
 
@@ -190,7 +194,8 @@ struct Sandbox {
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned =
+            posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         Run result;
         if (spawned != 0)
@@ -281,7 +286,8 @@ const Row rows[] = {
      255,
      [](const Sandbox &s) {
          return loaded(Module::refuse, (s.runtime / "kcore.rtx").string()) +
-                said(Module::refuse, "asked with 1000") + said(Module::refuse, "unloaded") + failure;
+                said(Module::refuse, "asked with 1000") + said(Module::refuse, "unloaded") +
+                failure;
      }},
     {"UnloadableLibraryBesideExecutableFallsBackToInstallFolder",
      [](Sandbox &s) {
@@ -332,8 +338,8 @@ const Row rows[] = {
          s.put(Module::valid, s.app / "kcore.rtl");
      },
      0, [](const Sandbox &s) { return ranValid((s.app / "kcore.rtl").string()); }},
-    {"FailureIsShownByZenityWhenThereIsADisplay", [](Sandbox &s) { s.env["DISPLAY"] = ":97"; },
-     255, onlyFailure, zenityRecord},
+    {"FailureIsShownByZenityWhenThereIsADisplay", [](Sandbox &s) { s.env["DISPLAY"] = ":97"; }, 255,
+     onlyFailure, zenityRecord},
     {"FailureIsShownOnAWaylandDisplayToo",
      [](Sandbox &s) { s.env["WAYLAND_DISPLAY"] = "wayland-97"; }, 255, onlyFailure, zenityRecord},
     {"FailureIsShownByXmessageWithoutZenity",
