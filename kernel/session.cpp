@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -115,6 +117,7 @@ bool Session::take(const kc_program *program, std::string *why) {
     }
     reset();
     *program->services = serviceTable();
+    icons_.assign(program->icons, program->icons + (program->icons ? program->icon_count : 0));
     for (uint32_t i = 0; i < program->handler_count; ++i)
         handlerTable_[program->handlers[i].offset] = program->handlers[i].handler;
     for (uint32_t i = 0; i < program->unit_count; ++i) {
@@ -179,6 +182,10 @@ void Session::buildWindow() {
     window_ = std::make_unique<MainWindow>();
     Unit &self = units_.front();
     window_->setWindowTitle(QStringLiteral("Rozorav"));
+    QIcon icon;
+    for (const kc_picture &p : icons_)
+        icon.addPixmap(QPixmap::fromImage(firstFrame(p)));
+    QApplication::setWindowIcon(icon);
     window_->setObjectName(QStringLiteral("mainWindow"));
     window_->setBackground(self.backColour, firstFrame(self.def.picture));
     window_->move(self.def.left, self.def.top);

@@ -68,6 +68,7 @@ class Session {
     void resizeWindow(int32_t property, int value);
 
     std::vector<Unit> units_;
+    std::vector<kc_picture> icons_;
     std::map<uint32_t, kc_event_handler> handlerTable_;
     std::unique_ptr<MainWindow> window_;
     QSize lastDispatchedSize_;

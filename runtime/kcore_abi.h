@@ -259,6 +259,9 @@ typedef struct kc_program {
     uint32_t handler_count;
     uint32_t unit_count;    /* units[0] is the window's own unit */
     const kc_unit *units;   /* in stacking order: earlier is drawn higher */
+    const kc_picture *icons;/* the program's icon in several sizes, for its windows */
+    uint32_t icon_count;
+    uint32_t reserved;
 } kc_program;
 
 /* The kernel's start routine: takes the program's address, never returns on

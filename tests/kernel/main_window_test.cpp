@@ -23,6 +23,8 @@ TEST_F(Window, StartsInItsDesignState) {
     EXPECT_EQ(integer(u::label2, KC_PROP_BACK_COLOUR), rgb(187, 232, 234));
     EXPECT_EQ(integer(u::window, KC_PROP_WINDOW_STATE), KC_STATE_NORMAL);
     EXPECT_EQ(integer(u::dialog1, KC_PROP_DIALOG_MODE), 0);
+    EXPECT_EQ(window()->windowIcon().availableSizes(),
+              (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
 }
 
 // The layout ran at the first sizing: the pieces that only it places are in place.
