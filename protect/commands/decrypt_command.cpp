@@ -41,16 +41,8 @@ void restoreAndSave() {
         kernel::messageBox(picture.reason.c_str());
         return;
     }
-    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 1);
-    if (!kernel::showDialog(unit::dialog1))
+    if (!saveThroughDialog(picture.value.get()))
         return;
-    Outcome<Text> target = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
-    Outcome<bool> written = kernel::writeFile(target.value.c_str(), picture.value.get());
-    if (!written.ok) {
-        reportFileFailure(messages::cannotSave, target.value.c_str(), written.reason);
-        return;
-    }
-    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
     kernel::writeText(unit::label2, KC_PROP_TEXT, texts::decryptPathStep);
     kernel::messageBox(messages::decryptDone);
 }

@@ -8,7 +8,6 @@
 #include "texts.h"
 #include "units.h"
 
-#include <cmath>
 
 namespace rozorav {
 namespace {
@@ -39,16 +38,8 @@ void protectAndSave() {
     }
     state.protectedBytes.store(std::move(joined.value));
 
-    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 1);
-    if (!kernel::showDialog(unit::dialog1))
+    if (!saveThroughDialog(state.protectedBytes.get()))
         return;
-    Outcome<Text> target = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
-    Outcome<bool> written = kernel::writeFile(target.value.c_str(), state.protectedBytes.get());
-    if (!written.ok) {
-        reportFileFailure(messages::cannotSave, target.value.c_str(), written.reason);
-        return;
-    }
-    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
     kernel::messageBox(messages::encryptDone);
     kernel::writeText(unit::label1, KC_PROP_TEXT, texts::encryptPathStep);
 }

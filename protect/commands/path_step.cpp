@@ -12,6 +12,20 @@ void reportFileFailure(const char *message, const char *path, const std::string 
     kernel::messageBox(text.c_str());
 }
 
+bool saveThroughDialog(const kc_buffer *content) {
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 1);
+    if (!kernel::showDialog(unit::dialog1))
+        return false;
+    Outcome<Text> target = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
+    Outcome<bool> written = kernel::writeFile(target.value.c_str(), content);
+    if (!written.ok) {
+        reportFileFailure(messages::cannotSave, target.value.c_str(), written.reason);
+        return false;
+    }
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
+    return true;
+}
+
 void runPathStep(uint32_t label, const char *nextCaption) {
     kernel::showDialog(unit::dialog1); // a cancel keeps the earlier choice, which is used
     Outcome<Text> chosen = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);

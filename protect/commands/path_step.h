@@ -1,6 +1,8 @@
 // The first click of either command: choose a file and load it whole.
 #pragma once
 
+#include "kcore_abi.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,12 @@ namespace rozorav {
 // Changes nothing when the dialog holds no file name, and reports a file that
 // cannot be read, keeping loadedFile and the caption as they were.
 void runPathStep(uint32_t label, const char *nextCaption);
+
+// The save half of either picture step: switches the dialog to save mode,
+// shows it and writes `content` to the chosen file; on success sets the dialog
+// back to open mode. False when the user cancelled (the dialog stays in save
+// mode) or the write failed (reported to the user).
+bool saveThroughDialog(const kc_buffer *content);
 
 // Shows "message：path" and the reason on the next line.
 void reportFileFailure(const char *message, const char *path, const std::string &reason);
