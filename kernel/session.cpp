@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "event_router.h"
 #include "file_io.h"
+#include "kc_values.h"
 #include "qt_text.h"
 
 #include <QApplication>
@@ -35,26 +36,9 @@ void reseedFromSystem() {
     generator().seed(seq);
 }
 
-kc_value integerValue(int64_t v) {
-    kc_value x{};
-    x.tag = KC_INTEGER;
-    x.as.integer = v;
-    return x;
-}
+using rozorav::values::integer;
 
-kc_value textValue(std::string_view s) {
-    kc_value x{};
-    x.tag = KC_TEXT;
-    x.as.text = newText(s);
-    return x;
-}
-
-kc_value bufferValue(const kc_buffer *b) {
-    kc_value x{};
-    x.tag = KC_BUFFER;
-    x.as.buffer = b;
-    return x;
-}
+kc_value textValue(std::string_view s) { return rozorav::values::text(newText(s)); }
 
 int32_t failWith(kc_value *result, std::string_view reasonGbk) {
     if (result)
@@ -343,25 +327,25 @@ int32_t Session::readProperty(uint32_t, uint32_t control, int32_t property, kc_v
     const bool isWindow = control == KC_WINDOW_UNIT && window_;
     switch (property) {
     case KC_PROP_LEFT:
-        *out = integerValue(isWindow ? window_->x() : u->geometry.x());
+        *out = integer(isWindow ? window_->x() : u->geometry.x());
         return KC_OK;
     case KC_PROP_TOP:
-        *out = integerValue(isWindow ? window_->y() : u->geometry.y());
+        *out = integer(isWindow ? window_->y() : u->geometry.y());
         return KC_OK;
     case KC_PROP_WIDTH:
-        *out = integerValue(isWindow ? window_->width() : u->geometry.width());
+        *out = integer(isWindow ? window_->width() : u->geometry.width());
         return KC_OK;
     case KC_PROP_HEIGHT:
-        *out = integerValue(isWindow ? window_->height() : u->geometry.height());
+        *out = integer(isWindow ? window_->height() : u->geometry.height());
         return KC_OK;
     case KC_PROP_BACK_COLOUR:
-        *out = integerValue(u->backColour);
+        *out = integer(u->backColour);
         return KC_OK;
     case KC_PROP_WINDOW_STATE: {
         if (!isWindow)
             return KC_BAD_CALL;
         const auto s = window_->windowState();
-        *out = integerValue(s & Qt::WindowMinimized   ? KC_STATE_MINIMISED
+        *out = integer(s & Qt::WindowMinimized   ? KC_STATE_MINIMISED
                             : s & Qt::WindowMaximized ? KC_STATE_MAXIMISED
                                                       : KC_STATE_NORMAL);
         return KC_OK;
@@ -377,7 +361,7 @@ int32_t Session::readProperty(uint32_t, uint32_t control, int32_t property, kc_v
         }
         return KC_OK;
     case KC_PROP_DIALOG_MODE:
-        *out = integerValue(u->dialogMode);
+        *out = integer(u->dialogMode);
         return KC_OK;
     case KC_PROP_FILE_NAME:
         *out = textValue(u->fileName);
@@ -506,7 +490,7 @@ int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_v
         FileResult r = readWholeFile(textOf(arg(0)));
         if (!r.ok)
             return failWith(result, r.reason);
-        *result = bufferValue(r.buffer);
+        *result = rozorav::values::buffer(r.buffer);
         return KC_OK;
     }
     case KC_CMD_WRITE_FILE: {
@@ -515,12 +499,12 @@ int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_v
         FileResult r = writeWholeFile(textOf(arg(0)), bufferOf(arg(1)));
         if (!r.ok)
             return failWith(result, r.reason);
-        *result = integerValue(1);
+        *result = integer(1);
         return KC_OK;
     }
     case KC_CMD_BUFFER_LENGTH: {
         const kc_buffer *b = bufferOf(arg(0));
-        *result = integerValue(b ? static_cast<int64_t>(b->size) : 0);
+        *result = integer(b ? static_cast<int64_t>(b->size) : 0);
         return KC_OK;
     }
     case KC_CMD_LEFT_PART:
@@ -531,14 +515,14 @@ int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_v
                                                : rightPart(bufferOf(arg(0)), arg(1).as.integer);
         if (!b)
             return failWith(result, reasonText("内存不足"));
-        *result = bufferValue(b);
+        *result = rozorav::values::buffer(b);
         return KC_OK;
     }
     case KC_CMD_TEXT_TO_BUFFER: {
         kc_buffer *b = textToBuffer(textOf(arg(0)));
         if (!b)
             return failWith(result, reasonText("内存不足"));
-        *result = bufferValue(b);
+        *result = rozorav::values::buffer(b);
         return KC_OK;
     }
     case KC_CMD_SPLIT_BUFFER: {
@@ -547,8 +531,7 @@ int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_v
         kc_buffer_list *list = split(bufferOf(arg(0)), bufferOf(arg(1)));
         if (!list)
             return failWith(result, reasonText("内存不足"));
-        result->tag = KC_LIST;
-        result->as.list = list;
+        *result = rozorav::values::list(list);
         return KC_OK;
     }
     case KC_CMD_MESSAGE_BOX: {
@@ -556,38 +539,38 @@ int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_v
                         QMessageBox::Ok, window_.get());
         box.setObjectName(QStringLiteral("messageBox"));
         box.exec();
-        *result = integerValue(1);
+        *result = integer(1);
         return KC_OK;
     }
     case KC_CMD_COLOUR: {
         auto part = [&](uint32_t i) { return static_cast<uint32_t>(arg(i).as.integer) & 0xFF; };
-        *result = integerValue(part(0) | (part(1) << 8) | (part(2) << 16));
+        *result = integer(part(0) | (part(1) << 8) | (part(2) << 16));
         return KC_OK;
     }
     case KC_CMD_SHOW_DIALOG: {
         Unit *dialog = arg(0).tag == KC_CONTROL ? unit(arg(0).as.control) : nullptr;
         if (!dialog || dialog->def.type != KC_TYPE_DIALOG)
             return KC_BAD_CALL;
-        *result = integerValue(showDialog(*dialog) ? 1 : 0);
+        *result = integer(showDialog(*dialog) ? 1 : 0);
         return KC_OK;
     }
     case KC_CMD_CLOSE_WINDOW:
         if (window_)
             window_->close();
-        *result = integerValue(1);
+        *result = integer(1);
         return KC_OK;
     case KC_CMD_SEED_RANDOM:
         if (isInteger(arg(0)))
             generator().seed(static_cast<uint64_t>(arg(0).as.integer));
         else
             reseedFromSystem();
-        *result = integerValue(1);
+        *result = integer(1);
         return KC_OK;
     case KC_CMD_RANDOM_INTEGER: {
         int64_t low = arg(0).as.integer, high = arg(1).as.integer;
         if (low > high)
             std::swap(low, high);
-        *result = integerValue(std::uniform_int_distribution<int64_t>(low, high)(generator()));
+        *result = integer(std::uniform_int_distribution<int64_t>(low, high)(generator()));
         return KC_OK;
     }
     default:

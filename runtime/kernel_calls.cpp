@@ -1,5 +1,7 @@
 #include "kernel_calls.h"
 
+#include "kc_values.h"
+
 #include <cstring>
 
 namespace rozorav {
@@ -29,31 +31,11 @@ std::string takeReason(const kc_value &result) {
 
 } // namespace
 
-kc_value integer(int64_t v) {
-    kc_value x{};
-    x.tag = KC_INTEGER;
-    x.as.integer = v;
-    return x;
-}
-kc_value text(const char *gbk) {
-    kc_value x{};
-    x.tag = KC_TEXT;
-    x.as.text = gbk;
-    return x;
-}
-kc_value buffer(const kc_buffer *b) {
-    kc_value x{};
-    x.tag = KC_BUFFER;
-    x.as.buffer = b;
-    return x;
-}
-kc_value control(uint32_t id) {
-    kc_value x{};
-    x.tag = KC_CONTROL;
-    x.as.control = id;
-    return x;
-}
-kc_value absent() { return kc_value{}; }
+kc_value integer(int64_t v) { return values::integer(v); }
+kc_value text(const char *gbk) { return values::text(gbk); }
+kc_value buffer(const kc_buffer *b) { return values::buffer(b); }
+kc_value control(uint32_t id) { return values::control(id); }
+kc_value absent() { return values::absent(); }
 
 int64_t readInteger(uint32_t unit, kc_property property) {
     kc_value out = absent();
