@@ -3,6 +3,7 @@
 # Expects ROZORAV (the program) and WORK (a scratch folder) to be set.
 
 start_display() {
+  unset QT_QPA_PLATFORM # the real program on the real (virtual) display
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
@@ -37,13 +38,13 @@ start_program() {
 window_count() { xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | wc -l; }
 
 wait_windows() {
-  for _ in $(seq 100); do [ "$(window_count)" -eq "$1" ] && return 0; sleep 0.05; done
+  for _ in $(seq 200); do [ "$(window_count)" -eq "$1" ] && return 0; sleep 0.05; done
   fail "expected $1 Rozorav windows, saw $(window_count)"
 }
 
 # Clicks at a point of the main window's client area.
 click_at() {
-  local x y
+  local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
@@ -51,7 +52,7 @@ click_at() {
 # Answers the file dialog that is open now with a path, typed as a user would.
 answer_dialog() {
   wait_windows 2
-  sleep 0.3
+  sleep 1 # the dialog takes the keyboard once the window manager has mapped it
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
   xdotool key Return
@@ -60,7 +61,7 @@ answer_dialog() {
 # Closes the message box that is open now.
 close_message() {
   wait_windows 2
-  sleep 0.2
+  sleep 0.8
   xdotool key Return
   wait_windows 1
 }
