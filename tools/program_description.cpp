@@ -1,0 +1,123 @@
+#include "program_description.h"
+
+#include "handlers.h"
+#include "messages.h"
+#include "protected_format.h"
+#include "texts.h"
+#include "units.h"
+#include "window_table.h"
+
+#include <string>
+
+namespace rozorav {
+namespace {
+
+using image::Role;
+using image::Routine;
+using image::UnitUse;
+
+// Service slot numbers, in the table's fixed order.
+namespace slot {
+constexpr uint32_t command = 4;
+constexpr uint32_t readProperty = 5;
+constexpr uint32_t writeProperty = 6;
+constexpr uint32_t allocate = 7;
+constexpr uint32_t release = 9;
+constexpr uint32_t exit = 10;
+constexpr uint32_t messageLoop = 11;
+constexpr uint32_t showStartupWindow = 12;
+constexpr uint32_t registerShutdown = 13;
+} // namespace slot
+
+// Program-wide slots.
+namespace state {
+constexpr uint32_t loadedFile = 0, fileLength = 1, headLength = 2, headBytes = 3, tailBytes = 4,
+                   protectedBytes = 5;
+}
+
+// Every property call names the main window as well as the unit.
+const UnitUse kMainWindow{KC_MAIN_WINDOW, KC_TYPE_WINDOW};
+const UnitUse kWindowUnit{unit::window, KC_TYPE_WINDOW};
+UnitUse picture(uint32_t id) { return {id, KC_TYPE_PICTURE}; }
+UnitUse label(uint32_t id) { return {id, KC_TYPE_LABEL}; }
+UnitUse edit(uint32_t id) { return {id, KC_TYPE_EDIT}; }
+const UnitUse kDialog{unit::dialog1, KC_TYPE_DIALOG};
+
+Routine eventHandler(uint32_t offset, std::vector<uint32_t> services, std::vector<UnitUse> units) {
+    Routine r;
+    r.offset = offset;
+    r.role = Role::EventHandler;
+    r.services = std::move(services);
+    r.units = std::move(units);
+    return r;
+}
+
+// The two commands share the path step, the file-failure report and the marker.
+Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> texts,
+                std::vector<uint32_t> stateSlots) {
+    Routine r = eventHandler(offset,
+                        {slot::command, slot::readProperty, slot::writeProperty, slot::allocate,
+                         slot::release},
+                        {kMainWindow, label(actionLabel), edit(unit::edit3), kDialog,
+                         edit(unit::edit1)});
+    texts.insert(texts.end(), {std::string(protect::marker), messages::passwordUnencodable,
+                               messages::outOfMemory, messages::cannotRead, messages::cannotSave,
+                               "\n"});
+    r.texts = std::move(texts);
+    r.stateSlots = std::move(stateSlots);
+    return r;
+}
+
+} // namespace
+
+image::ProgramDescription programDescription() {
+    const uint32_t commandAndWrite[] = {slot::command, slot::writeProperty};
+    const std::vector<uint32_t> commandThenWrite(std::begin(commandAndWrite), std::end(commandAndWrite));
+
+    image::ProgramDescription p;
+    p.units = mainWindowUnits();
+    p.routines = {
+        eventHandler(handler::sizeChanged, {slot::readProperty, slot::writeProperty},
+                {kMainWindow, kWindowUnit, picture(unit::picture1), picture(unit::picture2),
+                 picture(unit::picture4), picture(unit::picture5), picture(unit::picture6),
+                 picture(unit::picture7), picture(unit::picture8), picture(unit::picture9),
+                 edit(unit::edit1), edit(unit::edit3), label(unit::label1),
+                 label(unit::label2)}),
+        eventHandler(handler::randomSize, commandThenWrite, {kMainWindow, kWindowUnit}),
+        eventHandler(handler::restLabels, commandThenWrite,
+                {kMainWindow, label(unit::label1), label(unit::label2)}),
+        eventHandler(handler::highlightLabel2, commandThenWrite, {kMainWindow, label(unit::label2)}),
+        command(handler::decrypt,
+                unit::label2, {texts::decryptPathStep, texts::decryptPictureStep,
+                               messages::wrongPassword, messages::decryptDone},
+                {state::loadedFile}),
+        eventHandler(handler::highlightLabel1, commandThenWrite, {kMainWindow, label(unit::label1)}),
+        command(handler::encrypt, unit::label1,
+                {texts::encryptPathStep, texts::encryptPictureStep, messages::emptyPassword,
+                 messages::encryptDone},
+                {state::loadedFile, state::fileLength, state::headLength, state::headBytes,
+                 state::tailBytes, state::protectedBytes}),
+        eventHandler(handler::minimise, {slot::writeProperty}, {kMainWindow, kWindowUnit}),
+        eventHandler(handler::toggleMaximise, {slot::readProperty, slot::writeProperty},
+                {kMainWindow, kWindowUnit}),
+        eventHandler(handler::close, {slot::command}, {kMainWindow}),
+    };
+
+    Routine start;
+    start.offset = kStartEntry;
+    start.role = Role::Start;
+    start.services = {slot::registerShutdown, slot::showStartupWindow, slot::messageLoop,
+                      slot::exit};
+    p.routines.push_back(std::move(start));
+
+    Routine shutdown;
+    shutdown.offset = kShutdownEntry;
+    shutdown.role = Role::Shutdown;
+    shutdown.services = {slot::release};
+    shutdown.stateSlots = {state::loadedFile, state::headBytes, state::tailBytes,
+                           state::protectedBytes};
+    p.routines.push_back(std::move(shutdown));
+    return p;
+}
+
+} // namespace rozorav

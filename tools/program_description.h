@@ -1,0 +1,21 @@
+// What the program image of Rozorav is built from: the main window's table,
+// and for every routine of the program the service slots, constant texts,
+// program-wide slots and units it uses.
+#pragma once
+
+#include "program_image.h"
+
+#include <cstdint>
+
+namespace rozorav {
+
+// The start routine's and the shutdown clean-up's entries follow the ten
+// event handlers' on the handler table's slot grid.
+inline constexpr uint32_t kStartEntry = image::entryOffset(10);
+inline constexpr uint32_t kShutdownEntry = image::entryOffset(11);
+
+// The description the image builder writes. Its units view the window table,
+// which lives for the whole program.
+image::ProgramDescription programDescription();
+
+} // namespace rozorav
