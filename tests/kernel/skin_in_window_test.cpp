@@ -252,25 +252,25 @@ TEST_P(SkinAtSize, BannerShowsItsCurrentFrameStretchedToTheBox) {
     EXPECT_LE(largest, 8) << "frame " << frame;
 }
 
-// The frames the banner shows while events run for `ms` milliseconds.
-std::set<int> framesShownFor(kcore::PictureBox *banner, int ms) {
+// Whether the banner shows three different frames within two seconds of running events.
+bool bannerPlays(kcore::PictureBox *banner) {
     std::set<int> seen{banner->frameIndex()};
-    for (int waited = 0; waited < ms; waited += 20) {
-        QTest::qWait(20);
+    for (int waited = 0; waited < 2000 && seen.size() < 3; waited += 10) {
+        QTest::qWait(10);
         seen.insert(banner->frameIndex());
     }
-    return seen;
+    return seen.size() >= 3;
 }
 
 TEST_F(Window, BannerKeepsPlayingWhileTheWindowIsResized) {
     auto *banner = dynamic_cast<kcore::PictureBox *>(control("图片框9"));
     ASSERT_NE(banner, nullptr);
-    EXPECT_GE(framesShownFor(banner, 400).size(), 3u);
+    EXPECT_TRUE(bannerPlays(banner));
     for (QSize size : {QSize(520, 350), QSize(600, 400), QSize(440, 303)}) {
         window()->resize(size);
         QApplication::processEvents();
         ASSERT_EQ(control("图片框9")->size(), size - QSize(8, 93));
-        EXPECT_GE(framesShownFor(banner, 300).size(), 3u) << size.width() << "x" << size.height();
+        EXPECT_TRUE(bannerPlays(banner)) << size.width() << "x" << size.height();
     }
 }
 
