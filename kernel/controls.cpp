@@ -175,7 +175,9 @@ void PictureBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     switch (mode_) {
     case 1:
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Filtering would shift the thin frame pieces' colours by a level;
+        // only the animated banner is smoothed.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, frames_.size() > 1);
         painter.drawImage(rect(), image);
         break;
     case 2:
