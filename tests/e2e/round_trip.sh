@@ -12,13 +12,13 @@ start_display
 start_program
 
 # 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
-click_at 60 280;  answer_dialog "$WORK/photo.gif";  wait_windows 1
-click_at 60 280;  answer_dialog "$WORK/photo.rzv";  close_message
+click_for_dialog 60 280;  answer_dialog "$WORK/photo.gif";  wait_windows 1
+click_for_dialog 60 280;  answer_dialog "$WORK/photo.rzv";  close_message
 [ -f "$WORK/photo.rzv" ] || fail "no protected file was written"
 [ "$(stat -c %s "$WORK/photo.rzv")" -eq $((40001 + 18 + 12)) ] || fail "protected file has the wrong size"
 
-click_at 370 280; answer_dialog "$WORK/photo.rzv";  wait_windows 1
-click_at 370 280; answer_dialog "$WORK/back.gif";   close_message
+click_for_dialog 370 280; answer_dialog "$WORK/photo.rzv";  wait_windows 1
+click_for_dialog 370 280; answer_dialog "$WORK/back.gif";   close_message
 cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
 
 mkdir -p "${E2E_ARTIFACTS:-$WORK}"

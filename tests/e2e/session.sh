@@ -49,6 +49,17 @@ click_at() {
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
 
+# Clicks and waits for a dialog or message box to open. A click that the
+# window manager takes while it hands the focus back after a dialog is lost;
+# one more click then does what the user would do.
+click_for_dialog() {
+  click_at "$1" "$2"
+  for _ in $(seq 100); do [ "$(window_count)" -ge 2 ] && return 0; sleep 0.05; done
+  echo "note: no dialog after a click; clicking once more" >&2
+  click_at "$1" "$2"
+  wait_windows 2
+}
+
 # Answers the file dialog that is open now with a path, typed as a user would.
 answer_dialog() {
   wait_windows 2
