@@ -107,8 +107,7 @@ void printHeader(const ProgramImage &img, uint64_t at) {
     std::printf("  Magic:                  57 4a 00 00 (\"WJ\")\n");
     std::printf("  First section header:   %u\n", img.sections.front().offset);
     std::printf("  Values at 40..56:       %u %u %u 0x%x %u\n", img.headerValues[0],
-                img.headerValues[1], img.headerValues[2], img.headerValues[3],
-                img.headerValues[4]);
+                img.headerValues[1], img.headerValues[2], img.headerValues[3], img.headerValues[4]);
     std::printf("  Start routine:          entry 0x%04x\n", img.startOffset);
     std::printf("  Section headers:       ");
     for (const char *name : {"const", "form", "help", "code", "var"})
@@ -168,8 +167,7 @@ std::string describe(const ProgramImage &img, const Reference &ref) {
         return text + (ref.value == img.window.window ? std::string(" the window") : name);
     }
     case ReferenceKind::Type:
-        std::snprintf(text, sizeof text, "  as type 0x%08x (%s)", ref.value,
-                      kindName(ref.value));
+        std::snprintf(text, sizeof text, "  as type 0x%08x (%s)", ref.value, kindName(ref.value));
         return text;
     }
     return "?";
@@ -191,8 +189,8 @@ void printCode(const ProgramImage &img) {
     }
 
     std::printf("\nAddress fix-ups (code header, %zu):\n", img.fixups.size());
-    for (FixupKind kind : {FixupKind::ServiceSlot, FixupKind::Constant, FixupKind::State,
-                           FixupKind::Code}) {
+    for (FixupKind kind :
+         {FixupKind::ServiceSlot, FixupKind::Constant, FixupKind::State, FixupKind::Code}) {
         std::vector<uint32_t> fields;
         for (const Fixup &f : img.fixups)
             if (f.kind == kind)
@@ -251,8 +249,9 @@ void printWindow(const WindowDefinition &w) {
 
 int main(int argc, char **argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n  FILE: a program image, or an executable that "
-                             "carries one\n",
+        std::fprintf(stderr,
+                     "usage: %s FILE\n  FILE: a program image, or an executable that "
+                     "carries one\n",
                      argv[0]);
         return 2;
     }

@@ -38,9 +38,15 @@ constexpr uint32_t loadedFile = 0, fileLength = 1, headLength = 2, headBytes = 3
 // Every property call names the main window as well as the unit.
 const UnitUse kMainWindow{KC_MAIN_WINDOW, KC_TYPE_WINDOW};
 const UnitUse kWindowUnit{unit::window, KC_TYPE_WINDOW};
-UnitUse picture(uint32_t id) { return {id, KC_TYPE_PICTURE}; }
-UnitUse label(uint32_t id) { return {id, KC_TYPE_LABEL}; }
-UnitUse edit(uint32_t id) { return {id, KC_TYPE_EDIT}; }
+UnitUse picture(uint32_t id) {
+    return {id, KC_TYPE_PICTURE};
+}
+UnitUse label(uint32_t id) {
+    return {id, KC_TYPE_LABEL};
+}
+UnitUse edit(uint32_t id) {
+    return {id, KC_TYPE_EDIT};
+}
 const UnitUse kDialog{unit::dialog1, KC_TYPE_DIALOG};
 
 Routine eventHandler(uint32_t offset, std::vector<uint32_t> services, std::vector<UnitUse> units) {
@@ -55,14 +61,13 @@ Routine eventHandler(uint32_t offset, std::vector<uint32_t> services, std::vecto
 // The two commands share the path step, the file-failure report and the marker.
 Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> texts,
                 std::vector<uint32_t> stateSlots) {
-    Routine r = eventHandler(offset,
-                        {slot::command, slot::readProperty, slot::writeProperty, slot::allocate,
-                         slot::release},
-                        {kMainWindow, label(actionLabel), edit(unit::edit3), kDialog,
-                         edit(unit::edit1)});
-    texts.insert(texts.end(), {std::string(protect::marker), messages::passwordUnencodable,
-                               messages::outOfMemory, messages::cannotRead, messages::cannotSave,
-                               "\n"});
+    Routine r = eventHandler(
+        offset,
+        {slot::command, slot::readProperty, slot::writeProperty, slot::allocate, slot::release},
+        {kMainWindow, label(actionLabel), edit(unit::edit3), kDialog, edit(unit::edit1)});
+    texts.insert(texts.end(),
+                 {std::string(protect::marker), messages::passwordUnencodable,
+                  messages::outOfMemory, messages::cannotRead, messages::cannotSave, "\n"});
     r.texts = std::move(texts);
     r.stateSlots = std::move(stateSlots);
     return r;
@@ -72,26 +77,29 @@ Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> 
 
 image::ProgramDescription programDescription() {
     const uint32_t commandAndWrite[] = {slot::command, slot::writeProperty};
-    const std::vector<uint32_t> commandThenWrite(std::begin(commandAndWrite), std::end(commandAndWrite));
+    const std::vector<uint32_t> commandThenWrite(std::begin(commandAndWrite),
+                                                 std::end(commandAndWrite));
 
     image::ProgramDescription p;
     p.units = mainWindowUnits();
     p.routines = {
         eventHandler(handler::sizeChanged, {slot::readProperty, slot::writeProperty},
-                {kMainWindow, kWindowUnit, picture(unit::picture1), picture(unit::picture2),
-                 picture(unit::picture4), picture(unit::picture5), picture(unit::picture6),
-                 picture(unit::picture7), picture(unit::picture8), picture(unit::picture9),
-                 edit(unit::edit1), edit(unit::edit3), label(unit::label1),
-                 label(unit::label2)}),
+                     {kMainWindow, kWindowUnit, picture(unit::picture1), picture(unit::picture2),
+                      picture(unit::picture4), picture(unit::picture5), picture(unit::picture6),
+                      picture(unit::picture7), picture(unit::picture8), picture(unit::picture9),
+                      edit(unit::edit1), edit(unit::edit3), label(unit::label1),
+                      label(unit::label2)}),
         eventHandler(handler::randomSize, commandThenWrite, {kMainWindow, kWindowUnit}),
         eventHandler(handler::restLabels, commandThenWrite,
-                {kMainWindow, label(unit::label1), label(unit::label2)}),
-        eventHandler(handler::highlightLabel2, commandThenWrite, {kMainWindow, label(unit::label2)}),
-        command(handler::decrypt,
-                unit::label2, {texts::decryptPathStep, texts::decryptPictureStep,
-                               messages::wrongPassword, messages::decryptDone},
+                     {kMainWindow, label(unit::label1), label(unit::label2)}),
+        eventHandler(handler::highlightLabel2, commandThenWrite,
+                     {kMainWindow, label(unit::label2)}),
+        command(handler::decrypt, unit::label2,
+                {texts::decryptPathStep, texts::decryptPictureStep, messages::wrongPassword,
+                 messages::decryptDone},
                 {state::loadedFile}),
-        eventHandler(handler::highlightLabel1, commandThenWrite, {kMainWindow, label(unit::label1)}),
+        eventHandler(handler::highlightLabel1, commandThenWrite,
+                     {kMainWindow, label(unit::label1)}),
         command(handler::encrypt, unit::label1,
                 {texts::encryptPathStep, texts::encryptPictureStep, messages::emptyPassword,
                  messages::encryptDone},
@@ -99,7 +107,7 @@ image::ProgramDescription programDescription() {
                  state::tailBytes, state::protectedBytes}),
         eventHandler(handler::minimise, {slot::writeProperty}, {kMainWindow, kWindowUnit}),
         eventHandler(handler::toggleMaximise, {slot::readProperty, slot::writeProperty},
-                {kMainWindow, kWindowUnit}),
+                     {kMainWindow, kWindowUnit}),
         eventHandler(handler::close, {slot::command}, {kMainWindow}),
     };
 

@@ -21,7 +21,8 @@ inline std::optional<GifScreen> gifScreen(std::span<const uint8_t> stream) {
     if (stream.size() < 13)
         return std::nullopt;
     auto head = stream.first(6);
-    if (!std::equal(head.begin(), head.end(), sig87) && !std::equal(head.begin(), head.end(), sig89))
+    if (!std::equal(head.begin(), head.end(), sig87) &&
+        !std::equal(head.begin(), head.end(), sig89))
         return std::nullopt;
     return GifScreen{static_cast<uint16_t>(stream[6] | (stream[7] << 8)),
                      static_cast<uint16_t>(stream[8] | (stream[9] << 8))};

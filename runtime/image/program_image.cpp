@@ -111,8 +111,8 @@ Result<CodeOut> handlerTable(const std::vector<const Routine *> &bySlot,
     const uint64_t referenceArea = entryOffset(0) + uint64_t(kEntrySize) * entryCount;
     uint64_t referenceCount = 0;
     for (const Routine *r : bySlot)
-        referenceCount += r->services.size() + r->texts.size() + r->stateSlots.size() +
-                          2 * r->units.size();
+        referenceCount +=
+            r->services.size() + r->texts.size() + r->stateSlots.size() + 2 * r->units.size();
     if (referenceArea + 4 * referenceCount > kMaxFixupField)
         return Error::TooLarge;
 
@@ -288,8 +288,8 @@ uint32_t fieldAt(std::span<const uint8_t> code, uint32_t offset) {
 
 // Walks the handler table of the code section into img.entries (references
 // still without their kinds) and returns the reference area's bounds.
-Error readEntries(const SectionHeader &code, ProgramImage &img,
-                  uint32_t &referenceArea, uint32_t &referenceCount) {
+Error readEntries(const SectionHeader &code, ProgramImage &img, uint32_t &referenceArea,
+                  uint32_t &referenceCount) {
     ByteReader header(code.data);
     const uint32_t entryCount = header.u32();
     const uint32_t entrySize = header.u32();
@@ -323,8 +323,8 @@ Error readEntries(const SectionHeader &code, ProgramImage &img,
         entry.references.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t field = referenceArea + 4 * (first + i);
-            entry.references.push_back({field, ReferenceKind::ServiceSlot,
-                                        fieldAt(code.data, field)});
+            entry.references.push_back(
+                {field, ReferenceKind::ServiceSlot, fieldAt(code.data, field)});
         }
         img.entries.push_back(std::move(entry));
     }
@@ -494,9 +494,8 @@ Error settleReferences(ProgramImage &img, uint32_t referenceArea, uint32_t refer
 Error checkBindings(const ProgramImage &img) {
     const auto starts = std::count_if(img.entries.begin(), img.entries.end(),
                                       [](const CodeEntry &e) { return e.role == Role::Start; });
-    const auto shutdowns = std::count_if(img.entries.begin(), img.entries.end(), [](auto &e) {
-        return e.role == Role::Shutdown;
-    });
+    const auto shutdowns = std::count_if(img.entries.begin(), img.entries.end(),
+                                         [](auto &e) { return e.role == Role::Shutdown; });
     if (starts != 1 || shutdowns != 1)
         return Error::BadHandlerTable;
     const CodeEntry *start = img.entryAt(img.startOffset);
@@ -623,11 +622,16 @@ Result<std::vector<uint8_t>> writeProgramImage(const ProgramDescription &p) {
     std::vector<SectionOut> sections;
     sections.push_back({kConstName, kPlainSectionFlags, 0, std::move(constBytes), true, {}});
     sections.push_back({kFormName, kPlainSectionFlags, 0, std::move(form).value(), true, {}});
-    sections.push_back({kHelpName, kPlainSectionFlags, 0,
-                        std::vector<uint8_t>(4 * size_t(p.serviceSlots), 0), true, {}});
+    sections.push_back({kHelpName,
+                        kPlainSectionFlags,
+                        0,
+                        std::vector<uint8_t>(4 * size_t(p.serviceSlots), 0),
+                        true,
+                        {}});
     sections.push_back({kCodeName, kCodeSectionFlags, 0, code->bytes, true, code->fixups});
     sections.push_back({kVarName, kStateSectionFlags, 4 * p.stateSlots, {}, false, {}});
-    sections.push_back({kRelocName, kPlainSectionFlags, 0, identifierLists(code.value()), true, {}});
+    sections.push_back(
+        {kRelocName, kPlainSectionFlags, 0, identifierLists(code.value()), true, {}});
 
     const std::vector<uint8_t> table = libraryTable(p.libraries);
     uint64_t total = kLibraryTableStart + table.size();

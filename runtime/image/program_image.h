@@ -50,7 +50,9 @@ inline constexpr uint32_t kEntryFirstReference = 8;
 inline constexpr uint32_t kEntryReferenceCount = 12;
 
 // The offset of the handler-table entry in `slot`: the name bindings use.
-constexpr uint32_t entryOffset(uint32_t slot) { return kCodeHeaderSize + kEntrySize * slot; }
+constexpr uint32_t entryOffset(uint32_t slot) {
+    return kCodeHeaderSize + kEntrySize * slot;
+}
 
 enum class Role : uint32_t {
     EventHandler = 1, // bound to events by the window definition

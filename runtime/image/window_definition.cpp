@@ -13,7 +13,9 @@
 namespace rozorav::image {
 namespace {
 
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return r | (g << 8) | (b << 16);
+}
 
 // Every property block starts with this many zero bytes.
 constexpr uint32_t kBlockReserved = 20;
@@ -24,10 +26,24 @@ constexpr uint32_t kPointerBlockLength = 4;
 constexpr std::array<uint32_t, 16> kWindowSettings = {0, 0, 1, 1, 1, 0, 0, 1,
                                                       0, 0, 1, 1, 0, 0, 0, 0};
 // Label settings; two of them are taken from the unit (see below).
-constexpr std::array<uint32_t, 18> kLabelSettings = {
-    0, 8, 0, rgb(187, 232, 234), rgb(255, 255, 255), rgb(128, 128, 128), rgb(255, 80, 128),
-    rgb(187, 232, 234), 1, 0, rgb(128, 128, 128), rgb(255, 255, 255), rgb(128, 128, 128),
-    1, 1, 0, 0, 0};
+constexpr std::array<uint32_t, 18> kLabelSettings = {0,
+                                                     8,
+                                                     0,
+                                                     rgb(187, 232, 234),
+                                                     rgb(255, 255, 255),
+                                                     rgb(128, 128, 128),
+                                                     rgb(255, 80, 128),
+                                                     rgb(187, 232, 234),
+                                                     1,
+                                                     0,
+                                                     rgb(128, 128, 128),
+                                                     rgb(255, 255, 255),
+                                                     rgb(128, 128, 128),
+                                                     1,
+                                                     1,
+                                                     0,
+                                                     0,
+                                                     0};
 constexpr size_t kLabelBackSetting = 3;
 constexpr size_t kLabelTextSetting = 6;
 
@@ -80,7 +96,9 @@ uint32_t fieldsSet(const kc_unit &u) {
     return set;
 }
 
-std::string_view textOf(const kc_unit &u) { return u.text ? std::string_view(u.text) : ""; }
+std::string_view textOf(const kc_unit &u) {
+    return u.text ? std::string_view(u.text) : "";
+}
 std::span<const uint8_t> bytesOf(const kc_picture &p) {
     return p.size ? std::span<const uint8_t>(p.data, static_cast<size_t>(p.size))
                   : std::span<const uint8_t>();
@@ -484,8 +502,8 @@ Result<WindowDefinition> readWindowDefinition(std::span<const uint8_t> section,
         u.recordLength = at.u32();
         if (at.failed())
             return at.error();
-        ByteReader record = ByteReader::at(records, uint64_t(offsets[i]) + 4, u.recordLength,
-                                           Error::RecordOutside);
+        ByteReader record =
+            ByteReader::at(records, uint64_t(offsets[i]) + 4, u.recordLength, Error::RecordOutside);
         if (record.failed())
             return record.error();
         u.recordOffset = static_cast<uint32_t>(recordArea + offsets[i]);
@@ -533,8 +551,7 @@ std::vector<kc_unit> WindowDefinition::kcUnits() const {
         k.text_colour = u.textColour;
         k.text = u.hasText ? u.text.c_str() : nullptr;
         k.picture = {u.picture.empty() ? nullptr : u.picture.data(), u.picture.size()};
-        k.lit_picture = {u.litPicture.empty() ? nullptr : u.litPicture.data(),
-                         u.litPicture.size()};
+        k.lit_picture = {u.litPicture.empty() ? nullptr : u.litPicture.data(), u.litPicture.size()};
         out.push_back(k);
     }
     return out;

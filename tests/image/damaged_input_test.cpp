@@ -37,14 +37,22 @@ const WindowDefinition &goodWindow() {
 }
 
 // Offsets inside the good image.
-uint32_t header(const char *section) { return good().section(section)->offset; }
-uint32_t data(const char *section) { return good().section(section)->dataOffset; }
+uint32_t header(const char *section) {
+    return good().section(section)->offset;
+}
+uint32_t data(const char *section) {
+    return good().section(section)->dataOffset;
+}
 // Fields of a section header.
 constexpr uint32_t kNext = 4, kName = 12, kMemory = 36, kStored = 40, kData = 44, kFixups = 48;
 // The code section's fix-up words follow its header.
-uint32_t fixupWord(size_t i) { return header("code") + kSectionHeaderSize + 4 * uint32_t(i); }
+uint32_t fixupWord(size_t i) {
+    return header("code") + kSectionHeaderSize + 4 * uint32_t(i);
+}
 // A reference field of the handler table, as an image offset.
-uint32_t codeField(uint32_t field) { return data("code") + field; }
+uint32_t codeField(uint32_t field) {
+    return data("code") + field;
+}
 const Reference &firstReference(ReferenceKind kind) {
     for (const CodeEntry &e : good().entries)
         for (const Reference &r : e.references)
@@ -59,7 +67,9 @@ struct Damage {
     Error error;
 };
 
-std::string nameOf(const ::testing::TestParamInfo<Damage> &info) { return info.param.name; }
+std::string nameOf(const ::testing::TestParamInfo<Damage> &info) {
+    return info.param.name;
+}
 
 class DamagedImage : public ::testing::TestWithParam<Damage> {};
 
@@ -186,14 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The window definition on its own --------------------------------------------
 
 // Offset of a unit's record (its length field) and of its parent field.
-uint32_t record(size_t unit) { return goodWindow().units[unit].recordOffset; }
+uint32_t record(size_t unit) {
+    return goodWindow().units[unit].recordOffset;
+}
 uint32_t parentField(size_t unit) {
-    return record(unit) + 4 + 4 + 20 + uint32_t(goodWindow().units[unit].name.size()) + 1 + 1 +
-           4 + 16 + 4;
+    return record(unit) + 4 + 4 + 20 + uint32_t(goodWindow().units[unit].name.size()) + 1 + 1 + 4 +
+           16 + 4;
 }
 constexpr size_t kLabel2 = 1, kDialog = 3, kTitle = 6, kButton1 = 7, kPanel = 14, kBanner = 18;
 constexpr uint32_t kUnitCount = 28, kByteLength = 32, kIdentifiers = 36;
-uint32_t recordOffsetField(size_t unit) { return kIdentifiers + 4 * 19 + 4 * uint32_t(unit); }
+uint32_t recordOffsetField(size_t unit) {
+    return kIdentifiers + 4 * 19 + 4 * uint32_t(unit);
+}
 
 class DamagedWindowDefinition : public ::testing::TestWithParam<Damage> {};
 
@@ -212,15 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ByteLengthDisagrees", [](auto &b) { putLe32(b, kByteLength, le32(b, 32) + 1); },
                Error::LengthMismatch},
         Damage{"NoUnits", [](auto &b) { putLe32(b, kUnitCount, 0); }, Error::NoUnits},
-        Damage{"UnitCountLargerThanItsData",
-               [](auto &b) { putLe32(b, kUnitCount, 0x20000000); }, Error::CountTooLarge},
+        Damage{"UnitCountLargerThanItsData", [](auto &b) { putLe32(b, kUnitCount, 0x20000000); },
+               Error::CountTooLarge},
         Damage{"RecordOffsetsOverlap",
                [](auto &b) { putLe32(b, recordOffsetField(1), le32(b, recordOffsetField(1)) - 4); },
                Error::RecordsNotContiguous},
         Damage{"RecordLongerThanTheSection",
                [](auto &b) { putLe32(b, record(kBanner), 0x00100000); }, Error::RecordOutside},
-        Damage{"RecordOffsetOutside",
-               [](auto &b) { putLe32(b, recordOffsetField(0), 0x7FFFFFF0); },
+        Damage{"RecordOffsetOutside", [](auto &b) { putLe32(b, recordOffsetField(0), 0x7FFFFFF0); },
                Error::RecordsNotContiguous},
         Damage{"UnknownType", [](auto &b) { putLe32(b, record(kDialog) + 4, 0x00010099); },
                Error::UnknownKind},
@@ -229,27 +242,31 @@ INSTANTIATE_TEST_SUITE_P(
                Error::CountTooLarge},
         Damage{"BindingCountLargerThanItsData",
                [](auto &b) {
-                   // 图形按钮1: no children, then the pointer block, reserved, tag, flags, reserved.
+                   // 图形按钮1: no children, then the pointer block, reserved, tag, flags,
+                   // reserved.
                    putLe32(b, parentField(kButton1) + 4 + 4 + 8 + 4 + 1 + 4 + 4, 0x10000000);
                },
                Error::CountTooLarge},
         Damage{"CaptionLongerThanItsBlock",
                [](auto &b) {
                    // 标签2's caption: 8 bytes, then two zero words end the record.
-                   const uint32_t end = record(kLabel2) + 4 + goodWindow().units[kLabel2].recordLength;
+                   const uint32_t end =
+                       record(kLabel2) + 4 + goodWindow().units[kLabel2].recordLength;
                    ASSERT_EQ(le32(b, end - 8 - 8 - 4), 8u);
                    putLe32(b, end - 8 - 8 - 4, 0x100);
                },
                Error::CountTooLarge},
         Damage{"CaptionWithAZeroByte",
                [](auto &b) {
-                   const uint32_t end = record(kLabel2) + 4 + goodWindow().units[kLabel2].recordLength;
+                   const uint32_t end =
+                       record(kLabel2) + 4 + goodWindow().units[kLabel2].recordLength;
                    b[end - 8 - 3] = 0;
                },
                Error::TextHasZeroByte},
         Damage{"PictureNotAGif",
                [](auto &b) {
-                   const uint32_t end = record(kBanner) + 4 + goodWindow().units[kBanner].recordLength;
+                   const uint32_t end =
+                       record(kBanner) + 4 + goodWindow().units[kBanner].recordLength;
                    const size_t stream = end - 8 - goodWindow().units[kBanner].picture.size();
                    ASSERT_EQ(b[stream], 'G');
                    b[stream] = 'J';
@@ -257,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                Error::BadPicture},
         Damage{"PictureShorterThanItsBlock",
                [](auto &b) {
-                   const uint32_t end = record(kBanner) + 4 + goodWindow().units[kBanner].recordLength;
+                   const uint32_t end =
+                       record(kBanner) + 4 + goodWindow().units[kBanner].recordLength;
                    const size_t length = end - 8 - goodWindow().units[kBanner].picture.size() - 4;
                    putLe32(b, length, le32(b, length) - 1);
                },

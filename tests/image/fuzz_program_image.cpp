@@ -53,10 +53,10 @@ std::vector<std::tuple<int, uint32_t, std::string>> resolved(const ProgramImage 
                                                              const CodeEntry &e) {
     std::vector<std::tuple<int, uint32_t, std::string>> out;
     for (const Reference &ref : e.references)
-        out.emplace_back(static_cast<int>(ref.kind),
-                         ref.kind == ReferenceKind::Constant ? 0 : ref.value,
-                         ref.kind == ReferenceKind::Constant ? std::string(img.constantText(ref.value))
-                                                             : std::string());
+        out.emplace_back(
+            static_cast<int>(ref.kind), ref.kind == ReferenceKind::Constant ? 0 : ref.value,
+            ref.kind == ReferenceKind::Constant ? std::string(img.constantText(ref.value))
+                                                : std::string());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -163,7 +163,8 @@ TEST(RealImage, IdentifierListsPairEveryUnitWithItsKind) {
     ASSERT_EQ(img.identifierLists[0].size(), img.identifierLists[3].size());
     for (size_t i = 0; i < img.identifierLists[0].size(); ++i)
         EXPECT_EQ(img.identifierLists[3][i], img.identifierLists[0][i] + 4);
-    const size_t listBytes = 4 * (4 + img.identifierLists[0].size() + img.identifierLists[3].size());
+    const size_t listBytes =
+        4 * (4 + img.identifierLists[0].size() + img.identifierLists[3].size());
     EXPECT_EQ(img.section("@reloc1")->storedSize, listBytes);
 }
 

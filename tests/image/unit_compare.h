@@ -41,6 +41,8 @@ inline const char *unitDifference(const kc_unit &a, const kc_unit &b) {
     return nullptr;
 }
 
-inline bool sameUnit(const kc_unit &a, const kc_unit &b) { return !unitDifference(a, b); }
+inline bool sameUnit(const kc_unit &a, const kc_unit &b) {
+    return !unitDifference(a, b);
+}
 
 } // namespace rozorav::image::test

@@ -22,10 +22,18 @@ const std::vector<uint8_t> &realForm() {
     return bytes;
 }
 
-size_t unitCount() { return le32(realForm(), 28); }
-size_t recordArea() { return kFormHeaderSize + 8 * unitCount(); }
-uint32_t recordOffset(size_t i) { return le32(realForm(), kFormHeaderSize + 4 * unitCount() + 4 * i); }
-uint32_t recordLength(size_t i) { return le32(realForm(), recordArea() + recordOffset(i)); }
+size_t unitCount() {
+    return le32(realForm(), 28);
+}
+size_t recordArea() {
+    return kFormHeaderSize + 8 * unitCount();
+}
+uint32_t recordOffset(size_t i) {
+    return le32(realForm(), kFormHeaderSize + 4 * unitCount() + 4 * i);
+}
+uint32_t recordLength(size_t i) {
+    return le32(realForm(), recordArea() + recordOffset(i));
+}
 
 TEST(RealWindowDefinition, ReadsBackAsTheWindowTable) {
     auto read = readWindowDefinition(realForm());
@@ -70,9 +78,9 @@ TEST(RealWindowDefinition, FirstRecordAtZeroAndEachNextRightAfterThePrevious) {
 TEST(RealWindowDefinition, EmptyNameOfTheWindowsOwnUnitKeepsBothTerminators) {
     const auto &b = realForm();
     const size_t name = recordArea() + 4 + 4 + 20;
-    EXPECT_EQ(b[name], 0); // name
-    EXPECT_EQ(b[name + 1], 0); // remark
-    EXPECT_EQ(le32(b, name + 2), 0u); // reserved
+    EXPECT_EQ(b[name], 0);             // name
+    EXPECT_EQ(b[name + 1], 0);         // remark
+    EXPECT_EQ(le32(b, name + 2), 0u);  // reserved
     EXPECT_EQ(le32(b, name + 6), 50u); // left
 }
 
@@ -126,17 +134,17 @@ TEST_P(RecordLength, DiffersFromTheStoredOneOnlyByPictureAndTitleBytes) {
     EXPECT_EQ(recordLength(row.position - 1), row.length - row.variable + ourVariableBytes(u));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryUnit, RecordLength,
-    ::testing::Values(StoredRecord{1, 1808, 1581}, StoredRecord{2, 220, 0},
-                      StoredRecord{3, 204, 0}, StoredRecord{4, 114, 0}, StoredRecord{5, 220, 0},
-                      StoredRecord{6, 192, 0}, StoredRecord{7, 157, 13},
-                      StoredRecord{8, 990, 838}, StoredRecord{9, 1132, 980},
-                      StoredRecord{10, 1139, 987}, StoredRecord{11, 193, 51},
-                      StoredRecord{12, 193, 51}, StoredRecord{13, 191, 49},
-                      StoredRecord{14, 433, 291}, StoredRecord{15, 2672, 2518},
-                      StoredRecord{16, 316, 170}, StoredRecord{17, 191, 49},
-                      StoredRecord{18, 192, 50}, StoredRecord{19, 11127, 10985}));
+INSTANTIATE_TEST_SUITE_P(EveryUnit, RecordLength,
+                         ::testing::Values(StoredRecord{1, 1808, 1581}, StoredRecord{2, 220, 0},
+                                           StoredRecord{3, 204, 0}, StoredRecord{4, 114, 0},
+                                           StoredRecord{5, 220, 0}, StoredRecord{6, 192, 0},
+                                           StoredRecord{7, 157, 13}, StoredRecord{8, 990, 838},
+                                           StoredRecord{9, 1132, 980}, StoredRecord{10, 1139, 987},
+                                           StoredRecord{11, 193, 51}, StoredRecord{12, 193, 51},
+                                           StoredRecord{13, 191, 49}, StoredRecord{14, 433, 291},
+                                           StoredRecord{15, 2672, 2518}, StoredRecord{16, 316, 170},
+                                           StoredRecord{17, 191, 49}, StoredRecord{18, 192, 50},
+                                           StoredRecord{19, 11127, 10985}));
 
 TEST(RealWindowDefinition, TitleLabelIsSixBytesShorterThanTheStoredOne) {
     // Our title "Rozorav" has 7 bytes where the stored record's had 13.
@@ -163,14 +171,18 @@ TEST_P(PropertyBlock, KeepsEveryStoredValue) {
     for (const kc_unit &other : mainWindowUnits())
         children += other.parent == u.id;
     const size_t record = recordArea() + recordOffset(row.position - 1) + 4;
-    const size_t start = record + 83 + std::string(u.name).size() + 4 * children + 8 * u.binding_count;
+    const size_t start =
+        record + 83 + std::string(u.name).size() + 4 * children + 8 * u.binding_count;
     const size_t end = record + recordLength(row.position - 1);
     const auto head = fromHex(row.head), tail = fromHex(row.tail);
     ASSERT_LE(start + head.size() + tail.size(), end);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + start, b.begin() + start + head.size()), head);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + end - tail.size(), b.begin() + end), tail);
     const size_t pictures = u.picture.size + u.lit_picture.size;
-    EXPECT_EQ(end - start, head.size() + tail.size() + pictures + (u.lit_picture.size ? 8 : pictures ? 4 : 0));
+    EXPECT_EQ(end - start, head.size() + tail.size() + pictures +
+                               (u.lit_picture.size ? 8
+                                : pictures         ? 4
+                                                   : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,10 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Error::FirstUnitNotWindow},
         Refusal{"UnknownType", [](auto &u) { u[1].type = 0x00010099; }, Error::UnknownKind},
         Refusal{"TextOnAPictureBox", [](auto &u) { u[2].text = "x"; }, Error::FieldNotStored},
-        Refusal{"ModeOnADialog", [](auto &u) { u[1].display_mode = 1; },
-                Error::FieldNotStored},
-        Refusal{"SameIdentifierTwice", [](auto &u) { u[2].id = u[1].id; },
-                Error::DuplicateUnit},
+        Refusal{"ModeOnADialog", [](auto &u) { u[1].display_mode = 1; }, Error::FieldNotStored},
+        Refusal{"SameIdentifierTwice", [](auto &u) { u[2].id = u[1].id; }, Error::DuplicateUnit},
         Refusal{"ParentNotInTheList", [](auto &u) { u[1].parent = 0x16019999; },
                 Error::UnknownParent},
         Refusal{"ParentIsTheWindowsOwnUnit", [](auto &u) { u[1].parent = KC_WINDOW_UNIT; },
