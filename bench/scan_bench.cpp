@@ -111,8 +111,8 @@ void BM_Memmem(benchmark::State &state) {
         found = 0;
         const uint8_t *at = buffer.data();
         const uint8_t *end = buffer.data() + buffer.size();
-        while (const void *hit = memmem(at, static_cast<size_t>(end - at), separator.data(),
-                                        separator.size())) {
+        while (const void *hit =
+                   memmem(at, static_cast<size_t>(end - at), separator.data(), separator.size())) {
             ++found;
             at = static_cast<const uint8_t *>(hit) + 1;
         }

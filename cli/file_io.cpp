@@ -198,8 +198,8 @@ void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t le
 
 void AtomicOutput::commit() {
     struct stat existing {};
-    const mode_t mode = stat(target_.c_str(), &existing) == 0 ? existing.st_mode & 0777
-                                                               : 0666 & ~currentUmask();
+    const mode_t mode =
+        stat(target_.c_str(), &existing) == 0 ? existing.st_mode & 0777 : 0666 & ~currentUmask();
     if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0)
         failWrite(errno);
     const int closed = close(fd_);

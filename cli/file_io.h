@@ -16,7 +16,7 @@ namespace rozorav::cli {
 
 // A regular file opened for reading.
 class InputFile {
-public:
+  public:
     // Throws CliError (file status) when 'path' cannot be opened or is not a
     // regular file (a folder, a device, a pipe).
     InputFile(Language language, std::string path);
@@ -33,7 +33,7 @@ public:
     // Reads up to buffer.size() bytes at the current position; 0 at the end.
     size_t read(std::span<uint8_t> buffer);
 
-private:
+  private:
     Language language_;
     std::string path_;
     int fd_ = -1;
@@ -52,7 +52,7 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
 // Until then the target is untouched; the temporary file is removed if the
 // object is destroyed uncommitted or the program is interrupted.
 class AtomicOutput {
-public:
+  public:
     AtomicOutput(Language language, std::string targetPath, bool replaceExisting);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput &) = delete;
@@ -66,7 +66,7 @@ public:
     // Flushes to the disk and renames onto the target.
     void commit();
 
-private:
+  private:
     [[noreturn]] void failWrite(int errorNumber) const;
 
     Language language_;

@@ -82,8 +82,7 @@ constexpr Entry kTexts[] = {
      "没有输入密码，未写入任何内容"},
     {Text::passwordsDiffer, "the two passwords differ; nothing was written",
      "两次输入的密码不一致，未写入任何内容"},
-    {Text::emptyPassword, "the password is empty; nothing was written",
-     "密码为空，未写入任何内容"},
+    {Text::emptyPassword, "the password is empty; nothing was written", "密码为空，未写入任何内容"},
     {Text::passwordNotGbk,
      "the password holds a character that GBK cannot encode (or is not valid text in this "
      "locale); nothing was written",

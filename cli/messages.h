@@ -43,7 +43,8 @@ enum class Text {
 // The text of 'what' with each "{}" replaced, in order, by the arguments.
 // Arguments are inserted as given (file names stay in the locale's bytes);
 // the text itself is converted from UTF-8 to the locale's encoding when it can be.
-std::string message(Language language, Text what, std::initializer_list<std::string_view> args = {});
+std::string message(Language language, Text what,
+                    std::initializer_list<std::string_view> args = {});
 
 // A short description of an errno value for a message's cause.
 std::string cause(Language language, int errorNumber);

@@ -55,7 +55,7 @@ bool readLine(int fd, std::string &line) {
 }
 
 class EchoOff {
-public:
+  public:
     explicit EchoOff(int fd) {
         if (tcgetattr(fd, &gSavedTerminal) != 0)
             return;
@@ -84,7 +84,7 @@ public:
 };
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0)
@@ -94,7 +94,7 @@ public:
     Fd &operator=(const Fd &) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -127,7 +127,8 @@ std::string readPasswordFile(Language language, const std::string &path) {
     Fd file(fromStdin ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const int fd = fromStdin ? STDIN_FILENO : file.get();
     if (fd < 0)
-        throw CliError{exitFile, message(language, Text::cannotRead, {path, cause(language, errno)})};
+        throw CliError{exitFile,
+                       message(language, Text::cannotRead, {path, cause(language, errno)})};
     std::string text;
     char buffer[4096];
     for (;;) {

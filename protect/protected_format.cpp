@@ -1,6 +1,5 @@
 #include "protected_format.h"
 
-
 namespace rozorav::protect {
 
 namespace {

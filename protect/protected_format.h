@@ -35,7 +35,9 @@ inline constexpr std::string_view marker = "@#$---@#$";
 std::string separatorBytes(std::string_view passwordGbk);
 
 // Length of the head (the first part of the picture, stored last): n / 2 rounded down.
-constexpr uint64_t headLength(uint64_t pictureLength) { return pictureLength / 2; }
+constexpr uint64_t headLength(uint64_t pictureLength) {
+    return pictureLength / 2;
+}
 
 // Length of the protected file for a picture of n bytes and a password of k
 // bytes: n + 18 + k. The caller keeps n + k + 18 within 64 bits.
@@ -77,7 +79,7 @@ struct RestorePlan {
 // feed() every byte in order, then finish(). Stops looking once the separator
 // has been seen twice, so feed() may be skipped from then on (see decided()).
 class RestoreScanner {
-public:
+  public:
     explicit RestoreScanner(std::string_view passwordGbk);
 
     void feed(std::span<const uint8_t> chunk);
@@ -88,7 +90,7 @@ public:
     // The plan for the bytes fed so far, or nullopt when the password does not fit.
     std::optional<RestorePlan> finish() const;
 
-private:
+  private:
     uint64_t separatorLength_;
     SeparatorScanner scanner_;
 };

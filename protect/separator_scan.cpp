@@ -92,7 +92,7 @@ void scanKmp(const Pattern &p, const uint8_t *hay, size_t n, size_t from, Sink &
 // comparisons cost more than a few bytes per byte of progress, the rest of the
 // buffer goes to scanKmp instead, so no input can make the search quadratic.
 class Verifier {
-public:
+  public:
     Verifier(const Pattern &p, const uint8_t *hay, size_t n, Sink &sink)
         : p_(p), hay_(hay), n_(n), sink_(sink) {}
 
@@ -134,7 +134,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr size_t kCostPerByte = 4;
     static constexpr size_t kCostSlack = 1 << 16;
 
@@ -171,9 +171,9 @@ __attribute__((target("avx2"))) void scanAvx2(const Pattern &p, const uint8_t *h
         const __m256i any = _mm256_or_si256(lo, hi);
         if (_mm256_testz_si256(any, any))
             continue;
-        const uint64_t mask =
-            static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
-            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
+        const uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
+                              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi)))
+                                  << 32;
         if (!verifier.checkMask(i, mask))
             return;
     }

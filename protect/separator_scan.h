@@ -18,7 +18,7 @@ namespace rozorav::protect {
 // a chunk boundary is found exactly once. Memory use does not grow with the
 // stream: only the recorded positions (at most maxCount) are kept.
 class SeparatorScanner {
-public:
+  public:
     // How candidates are found; both give the same occurrences. 'portable'
     // uses no vector instructions (tests use it to hold the two to one answer).
     enum class Method { fastest, portable };
@@ -44,12 +44,12 @@ public:
     // Search tables, built once from the needle; opaque outside the scanner.
     struct Pattern {
         std::vector<uint8_t> bytes;
-        size_t rare1 = 0;         // offset of the rarer filter byte
-        size_t rare2 = 0;         // offset of the second filter byte (> rare1 when m >= 2)
+        size_t rare1 = 0;             // offset of the rarer filter byte
+        size_t rare2 = 0;             // offset of the second filter byte (> rare1 when m >= 2)
         std::vector<uint32_t> border; // Knuth-Morris-Pratt failure function
     };
 
-private:
+  private:
     void scan(const uint8_t *data, size_t size, uint64_t offset);
 
     Pattern pattern_;

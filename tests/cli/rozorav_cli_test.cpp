@@ -40,7 +40,9 @@ std::string protectedText(const std::string &picture, const std::string &passwor
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string gbk(const char *utf8) { return rozorav::gbk::fromUtf8(utf8).value(); }
+std::string gbk(const char *utf8) {
+    return rozorav::gbk::fromUtf8(utf8).value();
+}
 
 struct Result {
     int status = -1;
@@ -50,7 +52,7 @@ struct Result {
 
 // A fresh folder holding the files that the cases name.
 class CliFolder {
-public:
+  public:
     CliFolder() {
         char pattern[] = "/tmp/rozorav-cli-test.XXXXXX";
         root_ = mkdtemp(pattern);
@@ -62,7 +64,8 @@ public:
         writeFile(work_ / "prot-empty-pw", protectedText("ABCDEFG", ""));
         writeFile(work_ / "prot-0", protectedText("", "pw"));
         writeFile(work_ / "prot-1", protectedText("Z", "pw"));
-        writeFile(work_ / "prot-twice", protectedText(separatorBytes("pw") + "..........................", "pw"));
+        writeFile(work_ / "prot-twice",
+                  protectedText(separatorBytes("pw") + "..........................", "pw"));
         writeFile(work_ / "pw", "pw\n");
         writeFile(work_ / "pw-zh", "青岚竹影松风\n");
         writeFile(work_ / "pw-emoji", "\xF0\x9F\x98\x80\n");
@@ -120,7 +123,7 @@ public:
         return hidden;
     }
 
-private:
+  private:
     static void redirect(const char *path, int flags, int target) {
         const int fd = open(path, flags, 0600);
         if (fd < 0 || dup2(fd, target) < 0)
@@ -140,15 +143,17 @@ struct CliCase {
     const char *name;
     std::vector<std::string> args;
     int status;
-    const char *stderrHas; // a piece of the message; "" when none is expected
-    const char *file;      // a file in the work folder to check afterwards
+    const char *stderrHas;              // a piece of the message; "" when none is expected
+    const char *file;                   // a file in the work folder to check afterwards
     std::optional<std::string> content; // what it must hold; nullopt: it must not exist
     std::string stdinText = "";
     std::vector<std::string> locale = kEnglish;
     const char *stdoutHas = "";
 };
 
-void PrintTo(const CliCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CliCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class CliCases : public testing::TestWithParam<CliCase> {};
 
@@ -174,6 +179,9 @@ TEST_P(CliCases, ExitStatusMessageAndFiles) {
 
 const std::string kProtectedPic = "DEFG" + kMarker + "pw" + kMarker + "ABC";
 
+// One row per case: name, arguments, exit status, part of the message, file to
+// check and its content, then standard input, locale and part of the output.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CliCases,
     testing::Values(
@@ -217,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ChineseWrongPassword", {"restore", "prot", "out", "--password-file", "pw-zh"}, 1, "密码错误", "out", std::nullopt, "", kChinese},
         CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // copy_file_range refuses to copy between different kinds of filesystem; the
 // tool must then copy through its own buffer.
@@ -229,8 +238,10 @@ TEST(RozoravCli, InputOnAnotherFilesystemIsCopiedAsWell) {
     for (size_t i = 0; i < picture.size(); ++i)
         picture[i] = static_cast<char>(i * 7919 % 251);
     writeFile(input, picture);
-    const Result r = folder.run({"protect", input.string(), "out", "--password-file", "pw"}, kEnglish, "");
-    const Result back = folder.run({"restore", "out", "back", "--password-file", "pw"}, kEnglish, "");
+    const Result r =
+        folder.run({"protect", input.string(), "out", "--password-file", "pw"}, kEnglish, "");
+    const Result back =
+        folder.run({"restore", "out", "back", "--password-file", "pw"}, kEnglish, "");
     fs::remove(input);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(back.status, 0) << back.err;
@@ -247,7 +258,9 @@ struct TypedCase {
     int status;
 };
 
-void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TypedCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class TypedPassword : public testing::TestWithParam<TypedCase> {};
 

@@ -16,7 +16,9 @@ std::span<const uint8_t> bytes(const std::string &s) {
     return {reinterpret_cast<const uint8_t *>(s.data()), s.size()};
 }
 
-std::string text(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+std::string text(const std::vector<uint8_t> &v) {
+    return std::string(v.begin(), v.end());
+}
 
 // "40 23 24" -> "@#$"
 std::string hex(std::string_view spaced) {
@@ -32,7 +34,9 @@ std::string hex(std::string_view spaced) {
     return out;
 }
 
-std::string gbk(const char *utf8) { return rozorav::gbk::fromUtf8(utf8).value(); }
+std::string gbk(const char *utf8) {
+    return rozorav::gbk::fromUtf8(utf8).value();
+}
 
 const std::string kMarkerHex = "40 23 24 2D 2D 2D 40 23 24";
 
@@ -43,7 +47,9 @@ struct FormatVector {
     std::string expectedHex;
 };
 
-void PrintTo(const FormatVector &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FormatVector &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FormatVectors : public testing::TestWithParam<FormatVector> {};
 
@@ -53,7 +59,8 @@ TEST_P(FormatVectors, ProtectLaysOutTailSeparatorHead) {
     const std::string expected = hex(v.expectedHex);
     EXPECT_EQ(text(protect(bytes(v.picture), password)), expected);
     EXPECT_EQ(protectedSize(v.picture.size(), password.size()), expected.size());
-    EXPECT_EQ(restore(bytes(expected), password), std::vector<uint8_t>(v.picture.begin(), v.picture.end()));
+    EXPECT_EQ(restore(bytes(expected), password),
+              std::vector<uint8_t>(v.picture.begin(), v.picture.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "44 45 46 47 " + kMarkerHex + " C7 E0 E1 B0 D6 F1 D3 B0 CB C9 B7 E7 " +
                          kMarkerHex + " 41 42 43"},
         FormatVector{"MixedPasswordKeepsBlanks", "ABCDEFG", " a青 ",
-                     "44 45 46 47 " + kMarkerHex + " 20 61 C7 E0 20 " + kMarkerHex +
-                         " 41 42 43"}),
+                     "44 45 46 47 " + kMarkerHex + " 20 61 C7 E0 20 " + kMarkerHex + " 41 42 43"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 std::string protectedText(const std::string &picture, const std::string &password) {
@@ -87,7 +93,9 @@ struct RestoreCase {
     std::optional<std::string> picture; // nullopt: the password does not fit
 };
 
-void PrintTo(const RestoreCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RestoreCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class RestoreOutcomes : public testing::TestWithParam<RestoreCase> {};
 
@@ -108,16 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RestoreOutcomes,
     testing::Values(
         RestoreCase{"RightPassword", protectedText("ABCDEFG", "pw"), "pw", "ABCDEFG"},
-        RestoreCase{"RightChinesePassword",
-                    protectedText("picture", gbk("青岚竹影松风")), gbk("青岚竹影松风"),
-                    "picture"},
+        RestoreCase{"RightChinesePassword", protectedText("picture", gbk("青岚竹影松风")),
+                    gbk("青岚竹影松风"), "picture"},
         RestoreCase{"WrongPassword", protectedText("ABCDEFG", "pw"), "pX", std::nullopt},
         RestoreCase{"LeadingBlank", protectedText("ABCDEFG", "pw"), " pw", std::nullopt},
         RestoreCase{"TrailingBlank", protectedText("ABCDEFG", "pw"), "pw ", std::nullopt},
         RestoreCase{"NeverProtected", "an ordinary picture", "pw", std::nullopt},
         RestoreCase{"EmptyFile", "", "", std::nullopt},
         RestoreCase{"SeparatorInsideThePicture",
-                    protectedText(separatorBytes("pw") + std::string(40, '.'), "pw"), "pw", std::nullopt},
+                    protectedText(separatorBytes("pw") + std::string(40, '.'), "pw"), "pw",
+                    std::nullopt},
         RestoreCase{"OverlappingOccurrence", protectedText(kOverlapPicture, "x"), "x",
                     std::nullopt},
         RestoreCase{"OverlapNeedsTheSamePassword", protectedText(kOverlapPicture, "y"), "y",

@@ -27,8 +27,8 @@ std::vector<uint64_t> reference(const std::string &hay, const std::string &needl
     return found;
 }
 
-std::vector<uint64_t> scanInChunks(const std::string &hay, const std::string &needle,
-                                   size_t chunk, Method method, uint64_t maxCount = UINT64_MAX) {
+std::vector<uint64_t> scanInChunks(const std::string &hay, const std::string &needle, size_t chunk,
+                                   Method method, uint64_t maxCount = UINT64_MAX) {
     SeparatorScanner scanner(bytes(needle), maxCount, method);
     for (size_t at = 0; at < hay.size(); at += chunk)
         scanner.feed(bytes(hay).subspan(at, std::min(chunk, hay.size() - at)));
@@ -43,7 +43,9 @@ struct OccurrenceCase {
     std::vector<uint64_t> expected;
 };
 
-void PrintTo(const OccurrenceCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OccurrenceCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Occurrences : public testing::TestWithParam<OccurrenceCase> {};
 
@@ -57,18 +59,18 @@ const std::string kSep = "@#$---@#$x@#$---@#$";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Occurrences,
-    testing::Values(
-        OccurrenceCase{"RunOfOneLetter", "aaaa", "aa", {0, 1, 2}},
-        OccurrenceCase{"SharedMiddle", "abababa", "aba", {0, 2, 4}},
-        OccurrenceCase{"WholeHaystack", "AB", "AB", {0}},
-        OccurrenceCase{"SeparatorsSharingAMarker", kSep + "x@#$---@#$", kSep, {0, 10}},
-        OccurrenceCase{"SeparatorsTouching", kSep + kSep, kSep, {0, 19}},
-        OccurrenceCase{"OneByteNeedle", "banana", "a", {1, 3, 5}},
-        OccurrenceCase{"NeedleLongerThanHaystack", "ab", "abc", {}},
-        OccurrenceCase{"EmptyHaystack", "", "a", {}},
-        OccurrenceCase{"EmptyNeedleFindsNothing", "abc", "", {}},
-        OccurrenceCase{"AtBothEnds", kSep + "middle" + kSep, kSep, {0, 25}},
-        OccurrenceCase{"ZeroBytes", std::string("\0\0\0", 3), std::string("\0\0", 2), {0, 1}}),
+    testing::Values(OccurrenceCase{"RunOfOneLetter", "aaaa", "aa", {0, 1, 2}},
+                    OccurrenceCase{"SharedMiddle", "abababa", "aba", {0, 2, 4}},
+                    OccurrenceCase{"WholeHaystack", "AB", "AB", {0}},
+                    OccurrenceCase{"SeparatorsSharingAMarker", kSep + "x@#$---@#$", kSep, {0, 10}},
+                    OccurrenceCase{"SeparatorsTouching", kSep + kSep, kSep, {0, 19}},
+                    OccurrenceCase{"OneByteNeedle", "banana", "a", {1, 3, 5}},
+                    OccurrenceCase{"NeedleLongerThanHaystack", "ab", "abc", {}},
+                    OccurrenceCase{"EmptyHaystack", "", "a", {}},
+                    OccurrenceCase{"EmptyNeedleFindsNothing", "abc", "", {}},
+                    OccurrenceCase{"AtBothEnds", kSep + "middle" + kSep, kSep, {0, 25}},
+                    OccurrenceCase{
+                        "ZeroBytes", std::string("\0\0\0", 3), std::string("\0\0", 2), {0, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SeparatorScanner, MaxCountKeepsTheFirstOccurrencesAndStops) {
