@@ -79,6 +79,8 @@ InputFile::InputFile(Language language, std::string path)
     size_ = static_cast<uint64_t>(info.st_size);
     device_ = info.st_dev;
     inode_ = info.st_ino;
+    // Restore reads the file once from start to end: let the kernel read ahead.
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 InputFile::~InputFile() {
