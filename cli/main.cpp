@@ -1,11 +1,11 @@
 // rozorav-cli: protects pictures and restores them from the command line,
 // writing the same protected files as the window.
+#include "arguments.h"
 #include "cli_error.h"
 #include "file_io.h"
 #include "messages.h"
 #include "password_input.h"
 
-#include "gbk.h"
 #include "protected_format.h"
 
 #include <clocale>
@@ -19,69 +19,13 @@ namespace {
 using namespace rozorav;
 using namespace rozorav::cli;
 
-enum class Command { protect, restore };
-
-struct Options {
-    bool help = false;
-    bool version = false;
-    bool force = false;
-    std::optional<std::string> passwordFile;
-    std::vector<std::string> operands; // command, INPUT, OUTPUT
-};
-
-Options parseArguments(Language language, int argc, char **argv) {
-    Options options;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            options.operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--force" || arg == "-f") {
-            options.force = true;
-        } else if (arg == "--password-file") {
-            if (i + 1 == argc)
-                throw CliError{exitUsage, message(language, Text::missingValue, {arg})};
-            options.passwordFile = argv[++i];
-        } else if (arg.starts_with("--password-file=")) {
-            options.passwordFile = arg.substr(arg.find('=') + 1);
-        } else if (arg == "--password" || arg.starts_with("--password=") || arg == "-p") {
-            throw CliError{exitUsage, message(language, Text::passwordOnCommandLine)};
-        } else {
-            throw CliError{exitUsage, message(language, Text::unknownOption, {arg})};
-        }
-    }
-    return options;
-}
-
-Command parseCommand(Language language, const Options &options) {
-    if (options.operands.empty())
-        throw CliError{exitUsage, message(language, Text::noCommand)};
-    const std::string &name = options.operands[0];
-    if (name != "protect" && name != "restore")
-        throw CliError{exitUsage, message(language, Text::unknownCommand, {name})};
-    if (options.operands.size() != 3)
-        throw CliError{exitUsage, message(language, Text::wrongOperandCount, {name})};
-    return name == "protect" ? Command::protect : Command::restore;
-}
-
 // The password as GBK bytes, the form stored in protected files.
 std::string passwordGbk(Language language, const Options &options, Command command) {
+    const bool protecting = command == Command::protect;
     const std::string typed = options.passwordFile
                                   ? readPasswordFile(language, *options.passwordFile)
-                                  : askPassword(language, command == Command::protect);
-    auto converted = gbk::fromLocale(typed);
-    if (!converted)
-        throw CliError{exitUsage, message(language, Text::passwordNotGbk)};
-    // The window refuses an empty password when protecting; so does the tool.
-    if (command == Command::protect && converted->empty())
-        throw CliError{exitUsage, message(language, Text::emptyPassword)};
-    return *converted;
+                                  : askPassword(language, protecting);
+    return passwordToGbk(language, typed, protecting);
 }
 
 std::span<const uint8_t> asBytes(const std::string &text) {

@@ -1,5 +1,7 @@
 #include "password_input.h"
 
+#include "gbk.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -147,6 +149,15 @@ std::string readPasswordFile(Language language, const std::string &path) {
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+std::string passwordToGbk(Language language, std::string_view typed, bool protecting) {
+    auto converted = gbk::fromLocale(typed);
+    if (!converted)
+        throw CliError{exitUsage, message(language, Text::passwordNotGbk)};
+    if (protecting && converted->empty())
+        throw CliError{exitUsage, message(language, Text::emptyPassword)};
+    return *converted;
 }
 
 } // namespace rozorav::cli

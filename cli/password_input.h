@@ -6,6 +6,7 @@
 #include "messages.h"
 
 #include <string>
+#include <string_view>
 
 namespace rozorav::cli {
 
@@ -19,5 +20,11 @@ std::string askPassword(Language language, bool confirm);
 // newline. Throws CliError: file status when it cannot be read, usage when it
 // is too large to be a password.
 std::string readPasswordFile(Language language, const std::string &path);
+
+// The password as typed or read, in the locale's encoding, turned into the GBK
+// bytes that protected files hold. Throws CliError (usage) when a character has
+// no GBK form, or when 'protecting' and the password is empty (the window
+// refuses that too).
+std::string passwordToGbk(Language language, std::string_view typed, bool protecting);
 
 } // namespace rozorav::cli

@@ -1,0 +1,46 @@
+#include "arguments.h"
+
+namespace rozorav::cli {
+
+Options parseArguments(Language language, int argc, const char *const *argv) {
+    Options options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--force" || arg == "-f") {
+            options.force = true;
+        } else if (arg == "--password-file") {
+            if (i + 1 == argc)
+                throw CliError{exitUsage, message(language, Text::missingValue, {arg})};
+            options.passwordFile = argv[++i];
+        } else if (arg.starts_with("--password-file=")) {
+            options.passwordFile = arg.substr(arg.find('=') + 1);
+        } else if (arg == "--password" || arg.starts_with("--password=") || arg == "-p") {
+            throw CliError{exitUsage, message(language, Text::passwordOnCommandLine)};
+        } else {
+            throw CliError{exitUsage, message(language, Text::unknownOption, {arg})};
+        }
+    }
+    return options;
+}
+
+Command parseCommand(Language language, const Options &options) {
+    if (options.operands.empty())
+        throw CliError{exitUsage, message(language, Text::noCommand)};
+    const std::string &name = options.operands[0];
+    if (name != "protect" && name != "restore")
+        throw CliError{exitUsage, message(language, Text::unknownCommand, {name})};
+    if (options.operands.size() != 3)
+        throw CliError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+    return name == "protect" ? Command::protect : Command::restore;
+}
+
+} // namespace rozorav::cli

@@ -1,0 +1,33 @@
+// The command line of rozorav-cli: options and operands, read without touching
+// any file, so that what the user typed is checked before anything is opened.
+#pragma once
+
+#include "cli_error.h"
+#include "messages.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rozorav::cli {
+
+enum class Command { protect, restore };
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool force = false;
+    std::optional<std::string> passwordFile;
+    std::vector<std::string> operands; // command, INPUT, OUTPUT
+};
+
+// Reads argv[1] .. argv[argc - 1]. "--" ends the options; "-" and the empty
+// argument are operands. Throws CliError (usage) on an unknown option, an
+// option without its value, or any attempt to give the password itself.
+Options parseArguments(Language language, int argc, const char *const *argv);
+
+// The command that the operands name. Throws CliError (usage) when there is
+// none, it is unknown, or it does not come with exactly INPUT and OUTPUT.
+Command parseCommand(Language language, const Options &options);
+
+} // namespace rozorav::cli
