@@ -1,0 +1,94 @@
+// Fuzz target: the password file of rozorav-cli, read by the tool's own reader
+// and turned into GBK in a UTF-8 locale. The password is the file minus one
+// trailing newline; its GBK form reads back as exactly that text (two different
+// passwords never give the same bytes); ASCII passes unchanged; an empty
+// password is refused only for protecting.
+//
+// Input: the content of the password file.
+#include "gbk.h"
+#include "password_input.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace rozorav::cli;
+
+// The file lives in memory; the reader opens it by its /proc name.
+class MemoryFile {
+  public:
+    MemoryFile() : fd_(memfd_create("password", MFD_CLOEXEC)) {
+        if (fd_ < 0)
+            std::abort();
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    void set(const uint8_t *data, size_t size) {
+        if (ftruncate(fd_, 0) != 0 ||
+            (size > 0 && pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size)))
+            std::abort();
+    }
+    const std::string &path() const { return path_; }
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+void useUtf8Locale() {
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr ||
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::abort();
+}
+
+bool isAscii(const std::string &text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void checkConversion(const std::string &typed, bool protecting) {
+    std::string password;
+    try {
+        password = passwordToGbk(Language::english, typed, protecting);
+    } catch (const CliError &error) {
+        if (error.status != exitUsage || error.message.empty() ||
+            (isAscii(typed) && !(protecting && typed.empty())))
+            std::abort();
+        return;
+    }
+    if ((protecting && password.empty()) || (isAscii(typed) && password != typed) ||
+        password.size() > typed.size() || rozorav::gbk::toUtf8(password) != typed)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const bool localeSet = (useUtf8Locale(), true);
+    static MemoryFile file;
+    (void)localeSet;
+    file.set(data, size);
+    std::string content(reinterpret_cast<const char *>(data), size);
+    std::string typed;
+    try {
+        typed = readPasswordFile(Language::english, file.path());
+    } catch (const CliError &error) {
+        // Only a file too large to be a password is refused.
+        if (error.status != exitUsage || size <= 64 * 1024)
+            std::abort();
+        return 0;
+    }
+    if (!content.empty() && content.back() == '\n')
+        content.pop_back();
+    if (typed != content)
+        std::abort();
+    checkConversion(typed, true);
+    checkConversion(typed, false);
+    return 0;
+}
