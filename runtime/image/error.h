@@ -56,7 +56,7 @@ enum class Error : uint8_t {
 std::string_view message(Error error);
 
 // Either a value or the error that prevented it. Error::None is never held.
-template <typename T> class Result {
+template <typename T> class [[nodiscard]] Result {
   public:
     Result(T value) : held_(std::move(value)) {}
     // `error` is never Error::None.

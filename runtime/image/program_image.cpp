@@ -249,8 +249,7 @@ Error readSectionHeader(std::span<const uint8_t> bytes, uint32_t offset, Section
     s.name.assign(name.begin(), nul);
     if (uint64_t(s.fixupCount) * 4 > bytes.size() - offset - kSectionHeaderSize)
         return Error::CountTooLarge;
-    if (s.headerSize != kSectionHeaderSize + uint64_t(s.fixupCount) * 4 ||
-        s.storedSize > s.memorySize)
+    if (s.headerSize != kSectionHeaderSize + uint64_t(s.fixupCount) * 4)
         return Error::BadSectionHeader;
     if (s.storedSize) {
         ByteReader data = ByteReader::at(bytes, s.dataOffset, s.storedSize, Error::SectionOutside);
@@ -547,11 +546,18 @@ Error readImage(std::span<const uint8_t> bytes, const Limits &limits, ProgramIma
     const SectionHeader &code = *img.section(kCodeName);
     const SectionHeader &help = *img.section(kHelpName);
     const SectionHeader &var = *img.section(kVarName);
-    for (const SectionHeader &s : img.sections)
+    // Only the state section has a size in memory that no stored bytes back;
+    // the caller's limit bounds what it makes the kernel library allocate.
+    for (const SectionHeader &s : img.sections) {
         if (&s != &code && s.fixupCount != 0)
             return Error::BadSectionHeader;
+        if (&s != &var && s.memorySize != s.storedSize)
+            return Error::BadSectionHeader;
+    }
     if (help.memorySize % 4 || var.memorySize % 4 || var.storedSize != 0)
         return Error::BadSectionHeader;
+    if (var.memorySize / 4 > limits.maxStateSlots)
+        return Error::LimitExceeded;
     img.serviceSlotCount = help.memorySize / 4;
     img.stateSlotCount = var.memorySize / 4;
     img.constants = img.section(kConstName)->data;

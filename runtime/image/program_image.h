@@ -174,7 +174,9 @@ struct ProgramImage {
 
 // Reads and checks an image: the magic, the library table, the section chain
 // (walked from the offset at 36, refusing a header outside the image or met
-// twice), each section's data inside the image, the header's section offsets
+// twice), each section's data inside the image and as large as its size in
+// memory (var alone stores nothing, and its slots count against
+// Limits::maxStateSlots), the header's section offsets
 // against the chain, the window definition, the handler table, every fix-up
 // and identifier list entry naming one reference field whose value lies in
 // the section or names a unit of the kind it expects, every binding and the

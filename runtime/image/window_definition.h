@@ -23,6 +23,7 @@ inline constexpr uint32_t kFormHeaderSize = 36;
 struct Limits {
     uint32_t maxUnits = 1024;
     uint32_t maxSections = 64;
+    uint32_t maxStateSlots = 1024; // program-wide slots, which the image does not store
 };
 
 // Writes the form section for `units`: the window's own unit first

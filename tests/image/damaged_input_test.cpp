@@ -117,6 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                    putLe32(b, header("form") + kStored, 0x7FFFFFF0);
                },
                Error::SectionOutside},
+        Damage{"MoreInMemoryThanStored",
+               [](auto &b) { putLe32(b, header("help") + kMemory, 0xFFFFFFF0); },
+               Error::BadSectionHeader},
+        Damage{"TooManyStateSlots",
+               [](auto &b) { putLe32(b, header("var") + kMemory, 0x40000000); },
+               Error::LimitExceeded},
         Damage{"StoredLargerThanInMemory",
                [](auto &b) { putLe32(b, header("help") + kMemory, 48); },
                Error::BadSectionHeader},
