@@ -1,4 +1,5 @@
 // The module's only export: the start-up entry the launcher looks up.
+#include "image_loader.h"
 #include "session.h"
 
 #include <cstdio>
@@ -6,23 +7,42 @@
 
 namespace {
 
+// The program loaded by GetStartUp, waiting for its start routine.
+kcore::ProgramParts loaded;
+const void *loadedImage = nullptr;
+
 // Takes the program over; returns only when it cannot be started.
 void startProgram(const void *image) {
     std::string why;
+    if (!loadedImage || image != loadedImage) {
+        std::fprintf(stderr, "rozorav: the kernel library was handed another program image\n");
+        return;
+    }
     if (!kcore::ensureApplication(&why)) {
         std::fprintf(stderr, "%s\n", why.c_str());
         std::exit(1);
     }
-    auto *program = static_cast<const kc_program *>(image);
-    if (!kcore::Session::get().take(program, &why)) {
+    kc_event_handler start = loaded.start;
+    if (!kcore::Session::get().take(std::move(loaded), &why)) {
         std::fprintf(stderr, "rozorav: %s\n", why.c_str());
         return;
     }
-    program->start();
+    start(0, 0, 0);
 }
 
 } // namespace
 
+// Loads and checks the program image before handing out the start routine,
+// so a damaged image takes the launcher's failure path.
 extern "C" __attribute__((visibility("default"))) kc_start_routine GetStartUp(int32_t key) {
-    return key == KC_STARTUP_KEY ? &startProgram : nullptr;
+    if (key != KC_STARTUP_KEY)
+        return nullptr;
+    const kc_native_table *native = kcore::exportedNativeTable();
+    std::string why;
+    if (!kcore::loadProgram(native ? native->image : nullptr, native, &loaded, &why)) {
+        std::fprintf(stderr, "rozorav: %s\n", why.c_str());
+        return nullptr;
+    }
+    loadedImage = native->image;
+    return &startProgram;
 }

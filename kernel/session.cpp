@@ -85,28 +85,42 @@ bool ensureApplication(std::string *why) {
     return true;
 }
 
-bool Session::take(const kc_program *program, std::string *why) {
-    if (!program || std::memcmp(program->magic, "WJ\0\0", 4) != 0) {
-        *why = "the program image does not begin with its signature";
-        return false;
-    }
-    if (program->abi_version != KC_ABI_VERSION) {
-        *why = "the program was built for another version of the kernel library";
-        return false;
-    }
-    if (!program->services || !program->start || !program->units || program->unit_count == 0 ||
-        program->units[0].type != KC_TYPE_WINDOW) {
+namespace {
+
+// Copies the slots `wanted` names from `all`; the others stay empty.
+kc_services slotsNamed(const std::set<uint32_t> &wanted, const kc_services &all) {
+    kc_services t{};
+    t.version = all.version;
+    t.size = all.size;
+    auto want = [&](uint32_t n) { return wanted.count(n) != 0; };
+    if (want(1)) t.runtime_error = all.runtime_error;
+    if (want(4)) t.command = all.command;
+    if (want(5)) t.read_property = all.read_property;
+    if (want(6)) t.write_property = all.write_property;
+    if (want(7)) t.allocate = all.allocate;
+    if (want(9)) t.release = all.release;
+    if (want(10)) t.exit = all.exit;
+    if (want(11)) t.message_loop = all.message_loop;
+    if (want(12)) t.show_startup_window = all.show_startup_window;
+    if (want(13)) t.register_shutdown = all.register_shutdown;
+    return t;
+}
+
+} // namespace
+
+bool Session::take(ProgramParts parts, std::string *why) {
+    if (!parts.services || parts.units.empty() || parts.units[0].type != KC_TYPE_WINDOW) {
         *why = "the program image is incomplete";
         return false;
     }
     reset();
-    *program->services = serviceTable();
-    icons_.assign(program->icons, program->icons + (program->icons ? program->icon_count : 0));
-    for (uint32_t i = 0; i < program->handler_count; ++i)
-        handlerTable_[program->handlers[i].offset] = program->handlers[i].handler;
-    for (uint32_t i = 0; i < program->unit_count; ++i) {
+    *parts.services = slotsNamed(parts.serviceSlots, serviceTable());
+    handlerTable_ = parts.handlers;
+    icons_ = parts.icons;
+    keepAlive_ = parts.image;
+    for (const kc_unit &def : parts.units) {
         Unit u;
-        u.def = program->units[i];
+        u.def = def;
         u.name = copyText(u.def.name);
         u.text = copyText(u.def.text);
         u.def.name = nullptr; // use the copies above
@@ -129,6 +143,8 @@ bool Session::take(const kc_program *program, std::string *why) {
 
 void Session::reset() {
     window_.reset();
+    keepAlive_.reset();
+    icons_.clear();
     units_.clear();
     handlerTable_.clear();
     lastDispatchedSize_ = {};

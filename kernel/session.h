@@ -2,6 +2,7 @@
 // window built from its units, and the services that act on them.
 #pragma once
 
+#include "image_loader.h"
 #include "kcore_abi.h"
 
 #include <QRect>
@@ -36,9 +37,9 @@ class Session {
   public:
     static Session &get();
 
-    // Takes over a program: checks it, fills its service slots and keeps its
-    // handlers and units. False with a reason when the program is refused.
-    bool take(const kc_program *program, std::string *why);
+    // Takes over a loaded program: fills the service slots its routines name
+    // and keeps its handlers and units. False with a reason when refused.
+    bool take(ProgramParts parts, std::string *why);
 
     // Builds the start-up window; its first sizing runs the size-changed
     // handler before it is shown. `show` false builds it hidden (tests).
@@ -69,6 +70,7 @@ class Session {
 
     std::vector<Unit> units_;
     std::vector<kc_picture> icons_;
+    std::shared_ptr<const void> keepAlive_; // what the units' pictures point into
     std::map<uint32_t, kc_event_handler> handlerTable_;
     std::unique_ptr<MainWindow> window_;
     QSize lastDispatchedSize_;

@@ -1,7 +1,7 @@
 #include "launcher.h"
 
 #include "kcore_abi.h"
-#include "program_image.h"
+#include "program_image_address.h"
 
 #include <cstring>
 

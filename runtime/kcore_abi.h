@@ -247,29 +247,32 @@ typedef struct kc_unit {
     kc_picture lit_picture;  /* graphic button: lit face */
 } kc_unit;
 
-/* What the kernel's start routine receives from the launcher: the program's
- * service slots to be filled, its handler table, its start routine and the
- * window definition. Begins with "WJ\0\0". */
-typedef struct kc_program {
-    char magic[4];          /* "WJ\0\0" */
-    uint32_t abi_version;   /* KC_ABI_VERSION the program was built against */
-    kc_services *services;  /* the program's slots, filled by the kernel */
-    kc_routine start;       /* the program's start routine */
-    const kc_handler_entry *handlers;
-    uint32_t handler_count;
-    uint32_t unit_count;    /* units[0] is the window's own unit */
-    const kc_unit *units;   /* in stacking order: earlier is drawn higher */
-    const kc_picture *icons;/* the program's icon in several sizes, for its windows */
-    uint32_t icon_count;
-    uint32_t reserved;
-} kc_program;
+/* The program's native side, which the stored image names by offsets only.
+ * The executable exports it under KC_NATIVE_TABLE_SYMBOL; the kernel finds it
+ * there and checks that `image` is the image the launcher hands over. */
+#define KC_NATIVE_TABLE_SYMBOL "kc_native"
 
-/* The kernel's start routine: takes the program's address, never returns on
- * success; returns at once when the program cannot be taken over. */
-typedef void (*kc_start_routine)(const void *program);
+typedef struct kc_native_table {
+    char magic[4];          /* "WJnt" */
+    uint32_t abi_version;   /* KC_ABI_VERSION the program was built against */
+    const uint8_t *image;   /* the program image: "WJ\0\0", header, sections */
+    uint64_t image_size;
+    kc_services *services;  /* the image's service slots, in memory */
+    void *state;            /* the image's program-wide slots, in memory, one */
+    uint64_t state_size;    /* pointer wide each: at least slots x pointer size */
+    const kc_handler_entry *routines; /* every entry of the handler table, by offset */
+    uint32_t routine_count;
+    uint32_t icon_count;
+    const kc_picture *icons; /* the program's icon in several sizes */
+} kc_native_table;
+
+/* The kernel's start routine: takes the program image's address; never
+ * returns on success. */
+typedef void (*kc_start_routine)(const void *image);
 
 /* The start-up export: called with KC_STARTUP_KEY; returns the start routine,
- * or null to refuse. */
+ * or null to refuse (a wrong key, or a program image it cannot load, whose
+ * reason goes to standard error). */
 typedef kc_start_routine (*kc_startup_export)(int32_t key);
 
 #ifdef __cplusplus

@@ -3,6 +3,7 @@
 // program-wide slots and units it uses.
 #pragma once
 
+#include "handlers.h"
 #include "program_image.h"
 
 #include <cstdint>
@@ -11,8 +12,9 @@ namespace rozorav {
 
 // The start routine's and the shutdown clean-up's entries follow the ten
 // event handlers' on the handler table's slot grid.
-inline constexpr uint32_t kStartEntry = image::entryOffset(10);
-inline constexpr uint32_t kShutdownEntry = image::entryOffset(11);
+inline constexpr uint32_t kStartEntry = handler::start;
+inline constexpr uint32_t kShutdownEntry = handler::shutdown;
+static_assert(kStartEntry == image::entryOffset(10) && kShutdownEntry == image::entryOffset(11));
 
 // The description the image builder writes. Its units view the window table,
 // which lives for the whole program.

@@ -5,7 +5,6 @@
 #include "kcore_abi.h"
 
 #include <cstdint>
-#include <span>
 
 namespace rozorav {
 
@@ -21,14 +20,14 @@ constexpr uint32_t encrypt = 0x0130;
 constexpr uint32_t minimise = 0x0160;
 constexpr uint32_t toggleMaximise = 0x0190;
 constexpr uint32_t close = 0x01C0;
+// Not bound to events: the start routine and the clean-up it registers.
+constexpr uint32_t start = 0x01F0;
+constexpr uint32_t shutdown = 0x0220;
 } // namespace handler
 
 // Places the frame pieces, the banner, the path box and the action row for
 // the window's current size. Reads every input from the kernel when needed.
 void layoutMainWindow();
-
-// The program's handler table: every offset above with its routine.
-std::span<const kc_handler_entry> handlerTable();
 
 extern "C" {
 void onSizeChanged(int32_t, int32_t, int32_t);

@@ -14,6 +14,8 @@
 #include <string>
 
 namespace rozorav::image {
+extern "C" const kc_native_table kc_native;
+
 namespace {
 
 using test::le32;
@@ -134,14 +136,13 @@ TEST(RealImage, TheOnlyCodeFixupIsTheCleanupTheStartRoutineRegisters) {
     EXPECT_EQ(img.entryAt(kShutdownEntry)->role, Role::Shutdown);
 }
 
-TEST(RealImage, HandlerTableHasAnEntryForEveryNativeHandlerAndTheStartRoutine) {
+TEST(RealImage, HandlerTableHasAnEntryForEveryNativeRoutine) {
     const auto &img = readReal();
     std::set<uint32_t> native, stored;
-    for (const kc_handler_entry &h : handlerTable())
-        native.insert(h.offset);
+    for (uint32_t i = 0; i < kc_native.routine_count; ++i)
+        native.insert(kc_native.routines[i].offset);
     for (const CodeEntry &e : img.entries)
-        if (e.role == Role::EventHandler)
-            stored.insert(e.offset);
+        stored.insert(e.offset);
     EXPECT_EQ(stored, native);
     EXPECT_EQ(img.startOffset, kStartEntry);
     EXPECT_EQ(img.entryAt(kStartEntry)->role, Role::Start);

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "controls.h"
-#include "program_image.h"
+#include "image_loader.h"
+#include "program_image_address.h"
 #include "program_state.h"
 #include "qt_text.h"
 #include "session.h"
@@ -18,6 +19,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+
+extern "C" const kc_native_table kc_native;
 
 namespace window_test {
 
@@ -77,8 +80,11 @@ class Window : public ::testing::Test {
     }
     void SetUp() override {
         std::string why;
-        auto *program = static_cast<const kc_program *>(rozorav_program_image());
-        ASSERT_TRUE(kcore::Session::get().take(program, &why)) << why;
+        kcore::ProgramParts parts;
+        ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
+                                       &kc_native, &parts, &why))
+            << why;
+        ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
         kcore::Session::get().showStartupWindow(true);
         QApplication::processEvents();
     }

@@ -1,6 +1,6 @@
 // The program image as far as the launcher is concerned: an address whose
 // block begins with "WJ\0\0".
-#include "program_image.h"
+#include "program_image_address.h"
 
 namespace {
 const unsigned char image[16] = {'W', 'J', 0, 0};

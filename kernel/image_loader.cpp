@@ -1,0 +1,76 @@
+#include "image_loader.h"
+
+#include "gif_frames.h"
+#include "program_image.h"
+
+#include <cstring>
+#include <dlfcn.h>
+
+namespace kcore {
+namespace {
+
+namespace image = rozorav::image;
+
+bool refuse(std::string *why, std::string reason) {
+    *why = std::move(reason);
+    return false;
+}
+
+} // namespace
+
+const kc_native_table *exportedNativeTable() {
+    return static_cast<const kc_native_table *>(dlsym(RTLD_DEFAULT, KC_NATIVE_TABLE_SYMBOL));
+}
+
+bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramParts *parts,
+                 std::string *why) {
+    if (!native || std::memcmp(native->magic, "WJnt", 4) != 0)
+        return refuse(why, "the program has no native table");
+    if (native->abi_version != KC_ABI_VERSION)
+        return refuse(why, "the program was built for another version of the kernel library");
+    if (!bytes || bytes != native->image || !native->services)
+        return refuse(why, "the program image is not the one the program names");
+
+    auto read = image::readProgramImage({bytes, native->image_size});
+    if (!read)
+        return refuse(why, "the program image is damaged: " +
+                               std::string(image::message(read.error())));
+    auto img = std::make_shared<const image::ProgramImage>(std::move(read).value());
+    if (native->state_size < uint64_t(img->stateSlotCount) * sizeof(void *))
+        return refuse(why, "the program's slots do not match its image");
+
+    std::map<uint32_t, kc_event_handler> natives;
+    for (uint32_t i = 0; i < native->routine_count; ++i)
+        natives[native->routines[i].offset] = native->routines[i].handler;
+
+    ProgramParts p;
+    p.services = native->services;
+    for (const image::CodeEntry &entry : img->entries) {
+        auto n = natives.find(entry.offset);
+        if (n == natives.end() || !n->second)
+            return refuse(why, "the program image names a routine the program does not have");
+        if (entry.role == image::Role::EventHandler)
+            p.handlers[entry.offset] = n->second;
+        if (entry.role == image::Role::Start) {
+            p.start = n->second;
+            if (const image::CodeEntry *clean = img->entryAt(entry.link))
+                p.shutdown = natives[clean->offset];
+        }
+        for (const image::Reference &r : entry.references)
+            if (r.kind == image::ReferenceKind::ServiceSlot)
+                p.serviceSlots.insert(r.value / 4 + 1); // slot n sits at 4 (n - 1)
+    }
+    if (!p.start)
+        return refuse(why, "the program image has no start routine");
+    p.units = img->window.kcUnits();
+    for (const kc_unit &u : p.units)
+        for (const kc_picture *picture : {&u.picture, &u.lit_picture})
+            if (picture->size && decodeGif({picture->data, picture->size}).frames.empty())
+                return refuse(why, "a picture in the window definition does not decode");
+    p.image = std::move(img);
+    p.icons.assign(native->icons, native->icons + (native->icons ? native->icon_count : 0));
+    *parts = std::move(p);
+    return true;
+}
+
+} // namespace kcore
