@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 namespace kcore {
 namespace {
 
@@ -83,11 +87,28 @@ void MainWindow::setBackground(uint32_t colour, QImage picture) {
 }
 
 void MainWindow::paintEvent(QPaintEvent *) {
-    if (picture_.isNull())
+    if (!picture_.isNull()) {
+        QPainter painter(this);
+        for (int x = 0; x < width(); x += picture_.width())
+            painter.drawImage(x, 0, picture_);
+    }
+    noteFirstPaint();
+}
+
+// For the start-up benchmark only: with ROZORAV_NOTE_FIRST_PAINT set, the
+// wall-clock time of the first painted frame goes to standard error, once.
+void MainWindow::noteFirstPaint() {
+    static const bool wanted = std::getenv("ROZORAV_NOTE_FIRST_PAINT") != nullptr;
+    if (!wanted || firstPaintNoted_)
         return;
-    QPainter painter(this);
-    for (int x = 0; x < width(); x += picture_.width())
-        painter.drawImage(x, 0, picture_);
+    firstPaintNoted_ = true;
+    // The frame reaches the screen when this paint has been flushed.
+    QTimer::singleShot(0, this, [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "first-paint %lld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *) {

@@ -47,7 +47,9 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent *) override;
 
   private:
+    void noteFirstPaint();
     QImage picture_;
+    bool firstPaintNoted_ = false;
 };
 
 // A label: a caption centred on its own background colour.
