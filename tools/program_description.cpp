@@ -102,7 +102,7 @@ image::ProgramDescription programDescription() {
                      {kMainWindow, label(unit::label1)}),
         command(handler::encrypt, unit::label1,
                 {texts::encryptPathStep, texts::encryptPictureStep, messages::emptyPassword,
-                 messages::encryptDone},
+                 messages::encryptDone, messages::cannotRestoreLater},
                 {state::loadedFile, state::fileLength, state::headLength, state::headBytes,
                  state::tailBytes, state::protectedBytes}),
         eventHandler(handler::minimise, {slot::writeProperty}, {kMainWindow, kWindowUnit}),

@@ -37,6 +37,12 @@ void protectAndSave() {
         return;
     }
     state.protectedBytes.store(std::move(joined.value));
+    // Where the picture's own bytes around the cut repeat the separator, the
+    // file could never be restored: refuse instead of reporting success.
+    if (kernel::split(state.protectedBytes.get(), separatorBytes.get()).count() != 2) {
+        kernel::messageBox(messages::cannotRestoreLater);
+        return;
+    }
 
     if (!saveThroughDialog(state.protectedBytes.get()))
         return;

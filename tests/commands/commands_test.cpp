@@ -177,6 +177,20 @@ TEST_F(Commands, PasswordThatCannotBeHeldIsReportedAndNothingIsBuilt) {
     EXPECT_EQ(kernel.writes, 0);
 }
 
+// The picture's tail ends like the separator begins: protected, it would hold
+// the separator twice and never restore.
+TEST_F(Commands, APictureThatCouldNeverBeRestoredIsNotWritten) {
+    kernel.files["odd.gif"] = "0123456789ab" + kSeparatorPrefix + "pw";
+    kernel.setText(u::edit3, KC_PROP_TEXT, "pw");
+    choose("odd.gif");
+    encrypt();
+    choose("out.bin");
+    encrypt();
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::cannotRestoreLater});
+    EXPECT_EQ(kernel.writes, 0);
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+}
+
 TEST_F(Commands, OtherCaptionsDoNothing) {
     kernel.setText(u::label1, KC_PROP_TEXT, "x");
     kernel.setText(u::label2, KC_PROP_TEXT, "");
