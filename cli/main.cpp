@@ -8,6 +8,7 @@
 
 #include "protected_format.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -32,8 +33,32 @@ std::span<const uint8_t> asBytes(const std::string &text) {
     return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
 }
 
-void runProtect(Language language, const InputFile &input, const std::string &outputPath,
-                bool force, const std::string &password) {
+// Refuses, before anything is written, a password with which the protected
+// file could never be restored. One pass over the picture; it stops at the
+// first stray separator.
+void checkRestorable(Language language, InputFile &input, const std::string &password) {
+    protect::RestorableCheck check(input.size(), password);
+    std::vector<uint8_t> buffer(1 << 20);
+    uint64_t seen = 0;
+    while (seen < input.size() && !check.decided()) {
+        const size_t want =
+            static_cast<size_t>(std::min<uint64_t>(buffer.size(), input.size() - seen));
+        const size_t n = input.read(std::span(buffer).first(want));
+        if (n == 0)
+            throw CliError{exitFile,
+                           message(language, Text::cannotRead,
+                                   {input.path(), message(language, Text::causeChanged)})};
+        check.feed(std::span(buffer).first(n));
+        seen += n;
+    }
+    if (!check.restorable())
+        throw CliError{exitPasswordDoesNotFit,
+                       message(language, Text::neverRestorable, {input.path()})};
+}
+
+void runProtect(Language language, InputFile &input, const std::string &outputPath, bool force,
+                const std::string &password) {
+    checkRestorable(language, input, password);
     const protect::ProtectPlan plan = protect::planProtect(input.size(), password);
     AtomicOutput output(language, outputPath, force);
     output.copyFrom(input, plan.tail.offset, plan.tail.length);

@@ -93,6 +93,11 @@ constexpr Entry kTexts[] = {
      "the password does not fit \"{}\" (a wrong password, or not a protected file); nothing "
      "was written",
      "密码错误：与“{}”不符（密码不对，或不是受保护的文件），未写入任何内容"},
+    {Text::neverRestorable,
+     "a file protected with this password could never be restored: the picture \"{}\" holds "
+     "the separator's bytes; choose another password; nothing was written",
+     "用这个密码保护后的文件将无法还原（图片“{}”中含有与分隔标记相同的内容），请换一个密码。"
+     "未写入任何内容"},
     {Text::cannotRead, "cannot read \"{}\": {}", "无法读取“{}”：{}"},
     {Text::cannotWrite, "cannot write \"{}\": {}; no file was changed",
      "无法写入“{}”：{}；没有改动任何文件"},

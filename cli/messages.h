@@ -31,6 +31,7 @@ enum class Text {
     passwordNotGbk,
     passwordFileTooLarge,
     passwordDoesNotFit,
+    neverRestorable,
     cannotRead,
     cannotWrite,
     promptPassword,

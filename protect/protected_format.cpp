@@ -1,5 +1,7 @@
 #include "protected_format.h"
 
+#include <algorithm>
+
 namespace rozorav::protect {
 
 namespace {
@@ -37,6 +39,51 @@ std::vector<uint8_t> protect(std::span<const uint8_t> picture, std::string_view 
     out.insert(out.end(), plan.separator.begin(), plan.separator.end());
     out.insert(out.end(), head.begin(), head.end());
     return out;
+}
+
+RestorableCheck::RestorableCheck(uint64_t pictureLength, std::string_view passwordGbk)
+    : separator_(separatorBytes(passwordGbk)), pictureLength_(pictureLength),
+      headLength_(headLength(pictureLength)),
+      // One occurrence wholly inside either part already decides.
+      headScanner_(asBytes(separator_), 1), tailScanner_(asBytes(separator_), 1) {}
+
+void RestorableCheck::feed(std::span<const uint8_t> chunk) {
+    const uint64_t start = fed_;
+    fed_ += chunk.size();
+    if (decided())
+        return;
+    const uint64_t edge = separator_.size() - 1; // bytes that can reach across a boundary
+    // The part of [from, to) of the picture that this chunk holds.
+    auto part = [&](uint64_t from, uint64_t to) {
+        from = std::max(from, start);
+        to = std::min(to, fed_);
+        return from < to ? chunk.subspan(static_cast<size_t>(from - start),
+                                         static_cast<size_t>(to - from))
+                         : std::span<const uint8_t>{};
+    };
+    auto keep = [](std::string &kept, std::span<const uint8_t> bytes) {
+        kept.append(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    };
+    headScanner_.feed(part(0, headLength_));
+    tailScanner_.feed(part(headLength_, pictureLength_));
+    keep(headStart_, part(0, std::min(edge, headLength_)));
+    const uint64_t tailLength = pictureLength_ - headLength_;
+    keep(tailEnd_, part(pictureLength_ - std::min(edge, tailLength), pictureLength_));
+}
+
+bool RestorableCheck::restorable() const {
+    if (fed_ != pictureLength_ || decided())
+        return false;
+    // Every occurrence that touches the real separator lies within this window
+    // of the protected file; the real one is always there.
+    const std::string window = tailEnd_ + separator_ + headStart_;
+    return findOccurrences(asBytes(window), asBytes(separator_), 2).size() == 1;
+}
+
+bool restorable(std::span<const uint8_t> picture, std::string_view passwordGbk) {
+    RestorableCheck check(picture.size(), passwordGbk);
+    check.feed(picture);
+    return check.restorable();
 }
 
 RestoreScanner::RestoreScanner(std::string_view passwordGbk)

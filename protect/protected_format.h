@@ -66,6 +66,42 @@ ProtectPlan planProtect(uint64_t pictureLength, std::string_view passwordGbk);
 // The protected bytes of a picture, as one new buffer of protectedSize() bytes.
 std::vector<uint8_t> protect(std::span<const uint8_t> picture, std::string_view passwordGbk);
 
+// Tells, before anything is written, whether the file that protect() would
+// make of a picture can ever be restored with the same password: whether the
+// separator occurs in it exactly once. Where the picture's own bytes repeat
+// the separator, a second occurrence lies wholly in the tail, wholly in the
+// head, or overlaps the real separator from the tail's last or the head's
+// first separator-1 bytes; an occurrence that straddles the picture's cut
+// point does no harm, since the cut parts it. Feed the picture's bytes in
+// order, in chunks of any size; memory use does not grow with the picture.
+class RestorableCheck {
+  public:
+    RestorableCheck(uint64_t pictureLength, std::string_view passwordGbk);
+
+    void feed(std::span<const uint8_t> chunk);
+
+    // True once the answer is known to be "not restorable" whatever follows.
+    bool decided() const { return headScanner_.full() || tailScanner_.full(); }
+
+    // The answer once exactly pictureLength bytes have been fed; false when
+    // fewer or more were fed.
+    bool restorable() const;
+
+  private:
+    std::string separator_;
+    uint64_t pictureLength_;
+    uint64_t headLength_;
+    uint64_t fed_ = 0;
+    SeparatorScanner headScanner_; // picture bytes 0 .. h-1
+    SeparatorScanner tailScanner_; // picture bytes h .. n-1
+    std::string headStart_;        // the head's first separator-1 bytes (or fewer)
+    std::string tailEnd_;          // the tail's last separator-1 bytes (or fewer)
+};
+
+// The same answer for a picture held in memory: true exactly when
+// planRestore(protect(picture, password), password) finds the password fits.
+bool restorable(std::span<const uint8_t> picture, std::string_view passwordGbk);
+
 // Where the picture lies in a protected file whose password fits. The picture
 // is the bytes 'second' followed by the bytes 'first'; either may be empty.
 struct RestorePlan {

@@ -66,6 +66,10 @@ class CliFolder {
         writeFile(work_ / "prot-1", protectedText("Z", "pw"));
         writeFile(work_ / "prot-twice",
                   protectedText(separatorBytes("pw") + "..........................", "pw"));
+        // Cut into "0123456789a" and "b@#$---@#$pw": with the password "pw" the
+        // tail's end and the separator would form a second separator.
+        writeFile(work_ / "pic-overlap", "0123456789ab@#$---@#$pw");
+        writeFile(work_ / "pic-across", "0123456789" + separatorBytes("pw") + "0123456789");
         writeFile(work_ / "pw", "pw\n");
         writeFile(work_ / "pw-zh", "青岚竹影松风\n");
         writeFile(work_ / "pw-emoji", "\xF0\x9F\x98\x80\n");
@@ -196,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"SeparatorTwiceIsRefused", {"restore", "prot-twice", "out", "--password-file", "pw"}, 1, "does not fit", "out", std::nullopt},
         CliCase{"EmptyPictureRestores", {"restore", "prot-0", "out", "--password-file", "pw"}, 0, "", "out", ""},
         CliCase{"OneBytePictureRestores", {"restore", "prot-1", "out", "--password-file", "pw"}, 0, "", "out", "Z"},
+        CliCase{"NeverRestorableIsRefused", {"protect", "pic-overlap", "out", "--password-file", "pw"}, 1, "could never be restored: the picture \"pic-overlap\"", "out", std::nullopt},
+        CliCase{"NeverRestorableLeavesOutputAsItWas", {"protect", "pic-overlap", "existing", "--force", "--password-file", "pw"}, 1, "用这个密码保护后的文件将无法还原（图片“pic-overlap”", "existing", "old", "", kChinese},
+        CliCase{"SeparatorAcrossTheCutIsProtected", {"protect", "pic-across", "out", "--password-file", "pw"}, 0, "", "out",
+                protectedText("0123456789" + separatorBytes("pw") + "0123456789", "pw")},
         CliCase{"ChinesePasswordStoredAsGbk", {"protect", "pic", "out", "--password-file", "pw-zh"}, 0, "", "out",
                 "DEFG" + kMarker + "\xC7\xE0\xE1\xB0\xD6\xF1\xD3\xB0\xCB\xC9\xB7\xE7" + kMarker + "ABC"},
         CliCase{"ChinesePasswordRestores", {"restore", "prot-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG"},

@@ -2,7 +2,7 @@
 // chunks must agree with a plain reading of the rule (count every start of the
 // separator, overlapping ones included; exactly one means the password fits),
 // and a protected picture must come back whenever its file holds the
-// separator exactly once.
+// separator exactly once, which is what RestorableCheck must foretell.
 //
 // Input: password length (1 byte); the password; the number c of chunk sizes
 // (1 byte, taken modulo 8) and c chunk sizes (1 byte each, used in turn); the
@@ -107,7 +107,20 @@ void checkRestore(Bytes file, Bytes password, Bytes sizes) {
         std::abort();
 }
 
-void checkRoundTrip(Bytes picture, Bytes password) {
+// The check made before protecting, fed in chunks as for the restore.
+bool restorableInChunks(Bytes picture, std::string_view password, Bytes sizes) {
+    RestorableCheck check(picture.size(), password);
+    const bool progresses = std::any_of(sizes.begin(), sizes.end(), [](uint8_t s) { return s; });
+    for (size_t at = 0, turn = 0; at < picture.size() && !check.decided(); ++turn) {
+        const size_t wanted = progresses ? sizes[turn % sizes.size()] : picture.size();
+        const size_t size = std::min(wanted, picture.size() - at);
+        check.feed(picture.subspan(at, size));
+        at += size;
+    }
+    return check.restorable();
+}
+
+void checkRoundTrip(Bytes picture, Bytes password, Bytes sizes) {
     const std::string_view pw(reinterpret_cast<const char *>(password.data()), password.size());
     const size_t head = picture.size() / 2;
     const std::vector<uint8_t> separator = referenceSeparator(password);
@@ -121,6 +134,8 @@ void checkRoundTrip(Bytes picture, Bytes password) {
     if (back.has_value() != once ||
         (back && !std::equal(back->begin(), back->end(), picture.begin(), picture.end())))
         std::abort();
+    if (restorable(picture, pw) != once || restorableInChunks(picture, pw, sizes) != once)
+        std::abort();
 }
 
 } // namespace
@@ -131,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Bytes sizes = input.take(input.byte() % 8);
     const Bytes bytes = input.rest();
     checkRestore(bytes, password, sizes);
-    checkRoundTrip(bytes, password);
+    checkRoundTrip(bytes, password, sizes);
     return 0;
 }

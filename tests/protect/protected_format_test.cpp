@@ -135,6 +135,98 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"EmptyPasswordIsAPassword", protectedText("ABCDEFG", ""), "", "ABCDEFG"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct RestorableCase {
+    const char *name;
+    std::string picture;
+    std::string password;
+    bool restorable;
+};
+
+void PrintTo(const RestorableCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Restorable : public testing::TestWithParam<RestorableCase> {};
+
+TEST_P(Restorable, AgreesWithProtectThenRestore) {
+    const auto &c = GetParam();
+    EXPECT_EQ(restorable(bytes(c.picture), c.password), c.restorable);
+    const auto back = restore(protect(bytes(c.picture), c.password), c.password);
+    ASSERT_EQ(back.has_value(), c.restorable);
+    if (back) {
+        EXPECT_EQ(text(*back), c.picture);
+    }
+}
+
+const std::string kDots(30, '.');
+
+// The pictures are cut at half their length: "0123456789ab@#$---@#$pw" (23
+// bytes) into the head "0123456789a" and the tail "b@#$---@#$pw".
+INSTANTIATE_TEST_SUITE_P(
+    Table, Restorable,
+    testing::Values(
+        RestorableCase{"Ordinary", "ABCDEFG", "pw", true},
+        RestorableCase{"TailEndsLikeSeparatorStart", "0123456789ab@#$---@#$pw", "pw", false},
+        RestorableCase{"TailEndsLikeAnotherSeparator", "0123456789ab@#$---@#$pw", "px", true},
+        RestorableCase{"TailEndsOneByteShort", "0123456789ab@#$---@#$p", "pw", true},
+        RestorableCase{"HeadStartsLikeSeparatorEnd", "pw@#$---@#$0123456789ab", "pw", false},
+        // The widest overlaps: the two share only a "@#$" at the far end.
+        RestorableCase{"TailEndsInAllButTheSeparatorsLastThreeBytes",
+                       kDots + separatorBytes("pw").substr(0, 17), "pw", false},
+        RestorableCase{"HeadStartsWithAllButTheSeparatorsFirstThreeBytes",
+                       separatorBytes("pw").substr(3) + kDots, "pw", false},
+        RestorableCase{"SeparatorWhollyInHead", separatorBytes("pw") + kDots, "pw", false},
+        RestorableCase{"SeparatorWhollyInTail", kDots + separatorBytes("pw"), "pw", false},
+        RestorableCase{"SeparatorAcrossTheMidpoint",
+                       "0123456789" + separatorBytes("pw") + "0123456789", "pw", true},
+        RestorableCase{"EmptyPicture", "", "pw", true},
+        RestorableCase{"OneBytePicture", "@", "pw", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Pictures made of pieces of the separator put occurrences, whole and partial,
+// at every place; the check fed in chunks of every size must agree with
+// protecting the picture and applying the restore rule.
+TEST(RestorableCheck, AgreesWithTheRestoreRuleInChunksOfAnySize) {
+    std::mt19937 rng(5);
+    for (const std::string password : {"pw", "@#$", "$---@", "-"}) {
+        const std::string separator = separatorBytes(password);
+        for (int round = 0; round < 400; ++round) {
+            std::string picture;
+            const size_t wanted = rng() % 90;
+            while (picture.size() < wanted) {
+                // Prefixes and suffixes of the separator are what can overlap the real one.
+                const size_t length = 1 + rng() % separator.size();
+                const size_t kind = rng() % 3;
+                const size_t from = kind == 0   ? 0
+                                    : kind == 1 ? separator.size() - length
+                                                : rng() % (separator.size() - length + 1);
+                picture += separator.substr(from, length);
+                if (rng() % 4 == 0)
+                    picture += static_cast<char>(rng());
+            }
+            const bool expected =
+                planRestore(protect(bytes(picture), password), password).has_value();
+            ASSERT_EQ(restorable(bytes(picture), password), expected) << picture;
+            for (size_t chunk = 1; chunk <= picture.size(); ++chunk) {
+                RestorableCheck check(picture.size(), password);
+                for (size_t at = 0; at < picture.size() && !check.decided(); at += chunk)
+                    check.feed(bytes(picture).subspan(at, std::min(chunk, picture.size() - at)));
+                ASSERT_EQ(check.restorable(), expected) << picture << " chunk " << chunk;
+            }
+        }
+    }
+}
+
+TEST(RestorableCheck, WantsExactlyThePictureLength) {
+    const std::string picture = "ABCDEFG";
+    RestorableCheck shortFed(picture.size() + 1, "pw");
+    shortFed.feed(bytes(picture));
+    EXPECT_FALSE(shortFed.restorable());
+    RestorableCheck overFed(picture.size() - 1, "pw");
+    overFed.feed(bytes(picture));
+    EXPECT_FALSE(overFed.restorable());
+}
+
 TEST(RestorePlan, NamesThePiecesAroundTheSeparator) {
     const std::string file = protectedText("ABCDEFG", "pw"); // DEFG sep(20) ABC
     const auto plan = planRestore(bytes(file), "pw");
