@@ -36,6 +36,17 @@ bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramPar
         return refuse(why, "the program image is damaged: " +
                                std::string(image::message(read.error())));
     auto img = std::make_shared<const image::ProgramImage>(std::move(read).value());
+    // This kernel library supplies its own two libraries, and no others.
+    const auto supplied = image::runtimeLibraries();
+    for (const image::Library &wanted : img->libraries) {
+        bool found = false;
+        for (const image::Library &have : supplied)
+            found = found || (have.identifier == wanted.identifier && have.major == wanted.major &&
+                              have.minor >= wanted.minor);
+        if (!found)
+            return refuse(why, "the program needs the runtime library \"" + wanted.name +
+                                   "\", which this kernel library does not supply");
+    }
     if (native->state_size < uint64_t(img->stateSlotCount) * sizeof(void *))
         return refuse(why, "the program's slots do not match its image");
 

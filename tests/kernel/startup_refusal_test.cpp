@@ -121,7 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                        at = std::search(at + 1, image.end(), gif, gif + 6); // the last stream
                    std::fill(at + 6, at + 13, 0xFF);
                }},
-        Damage{"missingRoutine", [] { routines.pop_back(); }}),
+        Damage{"missingRoutine", [] { routines.pop_back(); }},
+        Damage{"unknownLibraryVersion",
+               [] {
+                   // kcore 4.6 asks for major version 5 (its table entry: name CR id CR 4 CR 6).
+                   const char kcore[] = "kcore\r2de0f19b609660f5d5db3932b18c164e\r4";
+                   auto at = std::search(image.begin(), image.end(), kcore, kcore + sizeof(kcore) - 1);
+                   at[sizeof(kcore) - 2] = '5';
+               }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
