@@ -17,8 +17,9 @@ namespace {
 // Large enough that system calls cost little, small enough to keep the
 // resident memory far below the tool's 64 MiB bound.
 constexpr size_t kCopyBuffer = 1 << 20;
-// copy_file_range moves at most this much per call.
-constexpr uint64_t kCopyStep = uint64_t{1} << 30;
+// Every this many bytes written, the disk is asked to start writing them, so
+// that it works while the rest is copied and the final fsync has little left.
+constexpr uint64_t kWritebackStep = uint64_t{64} << 20;
 
 // The temporary file to remove if a signal ends the program mid-write.
 char gTemporaryPath[4096];
@@ -153,7 +154,18 @@ void AtomicOutput::write(std::span<const uint8_t> bytes) {
         if (n < 0)
             failWrite(errno);
         bytes = bytes.subspan(static_cast<size_t>(n));
+        wrote(static_cast<uint64_t>(n));
     }
+}
+
+void AtomicOutput::wrote(uint64_t count) {
+    written_ += count;
+    if (written_ - writebackStart_ < kWritebackStep)
+        return;
+    // Only a hint: a failure here shows again, and is reported, at fsync.
+    sync_file_range(fd_, static_cast<off_t>(writebackStart_),
+                    static_cast<off_t>(written_ - writebackStart_), SYNC_FILE_RANGE_WRITE);
+    writebackStart_ = written_;
 }
 
 void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t length) {
@@ -166,7 +178,7 @@ void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t le
     // passing the bytes through this process.
     while (length > 0 && useCopyFileRange_) {
         const ssize_t n = copy_file_range(input.fd(), &from, fd_, nullptr,
-                                          static_cast<size_t>(std::min(length, kCopyStep)), 0);
+                                          static_cast<size_t>(std::min(length, kWritebackStep)), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -178,6 +190,7 @@ void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t le
         if (n == 0)
             throw inputChanged();
         length -= static_cast<uint64_t>(n);
+        wrote(static_cast<uint64_t>(n));
     }
     if (length == 0)
         return;

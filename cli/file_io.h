@@ -68,6 +68,8 @@ class AtomicOutput {
 
   private:
     [[noreturn]] void failWrite(int errorNumber) const;
+    // Counts bytes appended and starts their writeback in large steps.
+    void wrote(uint64_t count);
 
     Language language_;
     std::string target_;
@@ -75,6 +77,8 @@ class AtomicOutput {
     bool replaceExisting_;
     int fd_ = -1;
     bool useCopyFileRange_ = true;
+    uint64_t written_ = 0;
+    uint64_t writebackStart_ = 0; // bytes before this one are already being written back
 };
 
 } // namespace rozorav::cli

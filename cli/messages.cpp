@@ -39,8 +39,9 @@ constexpr Entry kTexts[] = {
      "The password stands in the protected file in plain text: this keeps a\n"
      "picture from casual eyes, it is not encryption.\n"
      "\n"
-     "Exit status: 0 done; 1 the password does not fit; 2 usage error;\n"
-     "3 a file could not be read or written.\n",
+     "Exit status: 0 done; 1 the password does not fit (for protect: the file\n"
+     "could never be restored with it); 2 usage error; 3 a file could not be\n"
+     "read or written.\n",
      "用法：rozorav-cli protect 输入文件 输出文件 [--password-file 文件] [--force]\n"
      "      rozorav-cli restore 输入文件 输出文件 [--password-file 文件] [--force]\n"
      "      rozorav-cli --help | --version\n"
@@ -58,7 +59,8 @@ constexpr Entry kTexts[] = {
      "\n"
      "密码以明文保存在受保护文件中：这只能挡住随意的目光，并不是加密。\n"
      "\n"
-     "退出状态：0 完成；1 密码不符；2 用法错误；3 文件无法读取或写入。\n"},
+     "退出状态：0 完成；1 密码不符（protect：用这个密码保护后的文件将无法还原）；\n"
+     "2 用法错误；3 文件无法读取或写入。\n"},
     {Text::version, "rozorav-cli {}\n", "rozorav-cli {}\n"},
     {Text::unknownOption, "unknown option \"{}\" (see --help)", "未知选项“{}”（见 --help）"},
     {Text::missingValue, "option \"{}\" needs a file name", "选项“{}”需要一个文件名"},
