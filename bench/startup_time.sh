@@ -8,13 +8,13 @@
 # Usage: bench/startup_time.sh [ROZORAV] [BARE] [RUNS]
 #   ROZORAV  the program (default: build/bin/rozorav)
 #   BARE     the bare window (default: bench_bare_window beside ROZORAV)
-#   RUNS     measured runs of each, at least 15 (default 20); one more run of
+#   RUNS     measured runs of each, at least 15 (default 30); one more run of
 #            each comes first as a warm-up and is not counted
 set -euo pipefail
 
 rozorav=$(realpath "${1:-build/bin/rozorav}")
 bare=$(realpath "${2:-$(dirname "$rozorav")/bench_bare_window}")
-runs=${3:-20}
+runs=${3:-30}
 [[ -x $rozorav ]] || { echo "no program at $rozorav" >&2; exit 2; }
 [[ -x $bare ]] || { echo "no bare window at $bare" >&2; exit 2; }
 (( runs >= 15 )) || { echo "RUNS must be at least 15" >&2; exit 2; }
