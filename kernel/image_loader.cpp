@@ -56,6 +56,8 @@ bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramPar
 
     ProgramParts p;
     p.services = native->services;
+    p.state = native->state;
+    p.stateBytes = uint64_t(img->stateSlotCount) * sizeof(void *);
     for (const image::CodeEntry &entry : img->entries) {
         auto n = natives.find(entry.offset);
         if (n == natives.end() || !n->second)

@@ -22,6 +22,8 @@ struct ProgramParts {
     kc_event_handler shutdown = nullptr; // the clean-up the start routine is expected to register
     std::map<uint32_t, kc_event_handler> handlers; // by handler-table offset
     std::set<uint32_t> serviceSlots;               // slot numbers some routine names
+    void *state = nullptr;                         // the program-wide slots, zero at start
+    uint64_t stateBytes = 0;
     std::shared_ptr<const rozorav::image::ProgramImage> image; // what `units` point into
     std::vector<kc_unit> units;
     std::vector<kc_picture> icons;

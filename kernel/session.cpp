@@ -115,6 +115,9 @@ bool Session::take(ProgramParts parts, std::string *why) {
     }
     reset();
     *parts.services = slotsNamed(parts.serviceSlots, serviceTable());
+    // The image stores no program-wide slots: they start empty.
+    if (parts.state)
+        std::memset(parts.state, 0, parts.stateBytes);
     handlerTable_ = parts.handlers;
     icons_ = parts.icons;
     keepAlive_ = parts.image;
