@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include "fuzz_input.h"
+
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -24,23 +26,7 @@ namespace {
 using namespace rozorav::protect;
 using Bytes = std::span<const uint8_t>;
 
-class InputReader {
-  public:
-    explicit InputReader(Bytes bytes) : rest_(bytes) {}
-    uint8_t byte() {
-        const Bytes field = take(1);
-        return field.empty() ? 0 : field[0];
-    }
-    Bytes take(size_t n) {
-        const Bytes field = rest_.first(std::min(n, rest_.size()));
-        rest_ = rest_.subspan(field.size());
-        return field;
-    }
-    Bytes rest() const { return rest_; }
-
-  private:
-    Bytes rest_;
-};
+using fuzz::InputReader;
 
 std::vector<uint8_t> referenceSeparator(Bytes password) {
     static constexpr uint8_t mark[] = {0x40, 0x23, 0x24, 0x2D, 0x2D, 0x2D, 0x40, 0x23, 0x24};

@@ -6,6 +6,7 @@
 // number c of chunk sizes (1 byte, taken modulo 8) and c chunk sizes (1 byte
 // each, used in turn); the needle; the haystack (all that is left). A field
 // cut short by the end of the input is just shorter.
+#include "fuzz_input.h"
 #include "separator_scan.h"
 
 #include <algorithm>
@@ -20,23 +21,7 @@ using rozorav::protect::SeparatorScanner;
 using Bytes = std::span<const uint8_t>;
 using Method = SeparatorScanner::Method;
 
-class InputReader {
-  public:
-    explicit InputReader(Bytes bytes) : rest_(bytes) {}
-    uint8_t byte() {
-        const Bytes field = take(1);
-        return field.empty() ? 0 : field[0];
-    }
-    Bytes take(size_t n) {
-        const Bytes field = rest_.first(std::min(n, rest_.size()));
-        rest_ = rest_.subspan(field.size());
-        return field;
-    }
-    Bytes rest() const { return rest_; }
-
-  private:
-    Bytes rest_;
-};
+using fuzz::InputReader;
 
 std::vector<uint64_t> naiveOccurrences(Bytes haystack, Bytes needle, uint64_t limit) {
     std::vector<uint64_t> found;
