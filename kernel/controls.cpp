@@ -88,9 +88,10 @@ void MainWindow::setBackground(uint32_t colour, QImage picture) {
 
 void MainWindow::paintEvent(QPaintEvent *) {
     if (!picture_.isNull()) {
+        // One tiled fill, across the width from the top edge, unscaled.
         QPainter painter(this);
-        for (int x = 0; x < width(); x += picture_.width())
-            painter.drawImage(x, 0, picture_);
+        painter.fillRect(QRect(0, 0, width(), std::min(height(), picture_.height())),
+                         QBrush(picture_));
     }
     noteFirstPaint();
 }
