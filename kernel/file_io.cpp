@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +44,20 @@ FileResult failed(int error) {
     return r;
 }
 
+// MemAvailable of /proc/meminfo: what can be used without swapping out the rest.
+uint64_t availableMemory() {
+    std::FILE *f = std::fopen("/proc/meminfo", "re");
+    if (!f)
+        return UINT64_MAX;
+    char line[256];
+    unsigned long long kib = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f))
+        found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+    std::fclose(f);
+    return found ? static_cast<uint64_t>(kib) * 1024 : UINT64_MAX;
+}
+
 std::string localPath(const char *gbkPath) {
     return rozorav::gbk::toUtf8(gbkPath ? gbkPath : "").value_or(std::string());
 }
@@ -69,6 +84,12 @@ FileResult readWholeFile(const char *gbkPath) {
         return failed(error);
     }
     const auto size = static_cast<uint64_t>(st.st_size);
+    // Memory the system has promised but cannot back would end the program
+    // halfway through the read; a file larger than what is available is refused.
+    if (size > availableMemory()) {
+        ::close(fd);
+        return failed(ENOMEM);
+    }
     FileResult r;
     r.buffer = newBuffer(size);
     if (!r.buffer) {

@@ -133,7 +133,9 @@ TEST_F(Files, ReadGivesTheWholeFileAndAnEmptyFileReadsAsEmpty) {
 
 TEST_F(Files, ReadFailuresCarryAReason) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    for (std::string p : {path("missing"), dir.string(), path("fifo"), std::string()}) {
+    put(path("huge"), "");
+    fs::resize_file(path("huge"), uint64_t(1) << 40); // sparse: more than any memory here
+    for (std::string p : {path("missing"), dir.string(), path("fifo"), path("huge"), std::string()}) {
         auto r = kcore::readWholeFile(p.c_str());
         EXPECT_FALSE(r.ok) << p;
         EXPECT_FALSE(r.reason.empty()) << p;
