@@ -76,10 +76,14 @@ bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramPar
     if (!p.start)
         return refuse(why, "the program image has no start routine");
     p.units = img->window.kcUnits();
+    // Every picture is decoded once, here: one that does not decode refuses the image.
+    auto decode = [&](const kc_picture &picture, std::vector<GifPicture> &into) {
+        into.push_back(picture.size ? decodeGif({picture.data, picture.size}) : GifPicture{});
+        return !picture.size || !into.back().frames.empty();
+    };
     for (const kc_unit &u : p.units)
-        for (const kc_picture *picture : {&u.picture, &u.lit_picture})
-            if (picture->size && decodeGif({picture->data, picture->size}).frames.empty())
-                return refuse(why, "a picture in the window definition does not decode");
+        if (!decode(u.picture, p.pictures) || !decode(u.lit_picture, p.litPictures))
+            return refuse(why, "a picture in the window definition does not decode");
     p.image = std::move(img);
     p.icons.assign(native->icons, native->icons + (native->icons ? native->icon_count : 0));
     *parts = std::move(p);

@@ -1,6 +1,7 @@
 // Takes a program over from its stored image and its native table.
 #pragma once
 
+#include "gif_frames.h"
 #include "kcore_abi.h"
 
 #include <map>
@@ -26,6 +27,8 @@ struct ProgramParts {
     uint64_t stateBytes = 0;
     std::shared_ptr<const rozorav::image::ProgramImage> image; // what `units` point into
     std::vector<kc_unit> units;
+    std::vector<GifPicture> pictures;    // units[i].picture, decoded
+    std::vector<GifPicture> litPictures; // units[i].lit_picture, decoded
     std::vector<kc_picture> icons;
 };
 

@@ -54,10 +54,8 @@ bool isBuffer(const kc_value &v) { return v.tag == KC_BUFFER || v.tag == KC_ABSE
 const char *textOf(const kc_value &v) { return v.tag == KC_TEXT && v.as.text ? v.as.text : ""; }
 const kc_buffer *bufferOf(const kc_value &v) { return v.tag == KC_BUFFER ? v.as.buffer : nullptr; }
 
-QImage firstFrame(const kc_picture &p) {
-    if (!p.data || !p.size)
-        return {};
-    auto images = toImages(decodeGif({p.data, p.size}));
+QImage firstFrame(const GifPicture &picture) {
+    auto images = toImages(picture);
     return images.empty() ? QImage() : images.front();
 }
 
@@ -121,9 +119,14 @@ bool Session::take(ProgramParts parts, std::string *why) {
     handlerTable_ = parts.handlers;
     icons_ = parts.icons;
     keepAlive_ = parts.image;
-    for (const kc_unit &def : parts.units) {
+    for (size_t i = 0; i < parts.units.size(); ++i) {
+        const kc_unit &def = parts.units[i];
         Unit u;
         u.def = def;
+        if (i < parts.pictures.size())
+            u.picture = std::move(parts.pictures[i]);
+        if (i < parts.litPictures.size())
+            u.litPicture = std::move(parts.litPictures[i]);
         u.name = copyText(u.def.name);
         u.text = copyText(u.def.text);
         u.def.name = nullptr; // use the copies above
@@ -187,10 +190,10 @@ void Session::buildWindow() {
     window_->setWindowTitle(QStringLiteral("Rozorav"));
     QIcon icon;
     for (const kc_picture &p : icons_)
-        icon.addPixmap(QPixmap::fromImage(firstFrame(p)));
+        icon.addPixmap(QPixmap::fromImage(firstFrame(decodeGif({p.data, p.size}))));
     QApplication::setWindowIcon(icon);
     window_->setObjectName(QStringLiteral("mainWindow"));
-    window_->setBackground(self.backColour, firstFrame(self.def.picture));
+    window_->setBackground(self.backColour, firstFrame(self.picture));
     window_->move(self.def.left, self.def.top);
     window_->resize(std::max(1, self.def.width), std::max(1, self.def.height));
     normalSize_ = window_->size();
@@ -242,8 +245,8 @@ void Session::buildWindow() {
                 break;
             }
             case KC_TYPE_BUTTON: {
-                auto *button = new GraphicButton(parent, firstFrame(u.def.picture),
-                                                 firstFrame(u.def.lit_picture));
+                auto *button = new GraphicButton(parent, firstFrame(u.picture),
+                                                 firstFrame(u.litPicture));
                 const uint32_t id = u.def.id;
                 QObject::connect(button, &QAbstractButton::clicked, button,
                                  [this, id] { dispatch(id, KC_EVENT_CLICKED); });
@@ -251,7 +254,7 @@ void Session::buildWindow() {
                 break;
             }
             case KC_TYPE_PICTURE: {
-                auto *box = new PictureBox(parent, decodeGif({u.def.picture.data, u.def.picture.size}),
+                auto *box = new PictureBox(parent, std::move(u.picture),
                                            static_cast<int>(u.def.display_mode));
                 // The title bar and its ends move the window, like a system title bar.
                 if (u.def.parent == 0 && u.def.top == 0)
@@ -449,7 +452,7 @@ int32_t Session::writeProperty(uint32_t, uint32_t control, int32_t property, con
         else if (auto *edit = dynamic_cast<EditWidget *>(u->widget))
             edit->setColours(u->backColour, u->def.text_colour);
         else if (isWindow)
-            window_->setBackground(u->backColour, firstFrame(u->def.picture));
+            window_->setBackground(u->backColour, firstFrame(u->picture));
         return KC_OK;
     case KC_PROP_WINDOW_STATE:
         if (!isWindow)

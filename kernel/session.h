@@ -31,6 +31,8 @@ struct Unit {
     int64_t dialogMode = 0;      // common dialog
     std::string fileName;        // common dialog: GBK path
     std::map<int32_t, kc_event_handler> handlers;
+    GifPicture picture;    // background picture, picture, or normal face
+    GifPicture litPicture; // graphic button: lit face
 };
 
 class Session {
