@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# A picture protected and restored in the real program, driven like a user.
+# A picture protected in the real program, driven like a user, restored with
+# rozorav-cli; and one protected with rozorav-cli, restored in the program.
+# Both with the program's preset Chinese password.
 set -u
 ROZORAV="$1"
+CLI="$2"
 WORK=$(mktemp -d /tmp/rozorav-e2e.XXXXXX)
 mkdir -p "$WORK/home"
 . "$(dirname "$0")/session.sh"
 trap stop_display EXIT
 
 head -c 40001 /dev/urandom >"$WORK/photo.gif"
+printf '%s' '青岚竹影松风' >"$WORK/password"
+cli() { LC_ALL=C.UTF-8 "$CLI" "$@" --password-file "$WORK/password"; }
 start_display
 start_program
 
@@ -16,8 +21,12 @@ click_for_dialog 60 280;  answer_dialog "$WORK/photo.gif";  wait_windows 1
 click_for_dialog 60 280;  answer_dialog "$WORK/photo.rzv";  close_message
 [ -f "$WORK/photo.rzv" ] || fail "no protected file was written"
 [ "$(stat -c %s "$WORK/photo.rzv")" -eq $((40001 + 18 + 12)) ] || fail "protected file has the wrong size"
+cli restore "$WORK/photo.rzv" "$WORK/cli-back.gif" || fail "rozorav-cli could not restore the window's file"
+cmp "$WORK/photo.gif" "$WORK/cli-back.gif" || fail "rozorav-cli restored other bytes"
 
-click_for_dialog 370 280; answer_dialog "$WORK/photo.rzv";  wait_windows 1
+cli protect "$WORK/photo.gif" "$WORK/cli.rzv" || fail "rozorav-cli could not protect"
+cmp "$WORK/photo.rzv" "$WORK/cli.rzv" || fail "the window and rozorav-cli protect differently"
+click_for_dialog 370 280; answer_dialog "$WORK/cli.rzv";    wait_windows 1
 click_for_dialog 370 280; answer_dialog "$WORK/back.gif";   close_message
 cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
 
@@ -33,4 +42,4 @@ wait "$APP_PID"; code=$?
 APP_PID=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 rm -rf "$WORK"
-echo "round trip: the restored picture is identical"
+echo "round trip: window and rozorav-cli restore each other's files byte for byte"
