@@ -47,6 +47,21 @@ TEST_F(Window, ProtectAndRestoreRoundTripThroughTheWindow) {
     ASSERT_TRUE(answers.done());
     EXPECT_EQ(answers.messages.back(), "解密成功");
     EXPECT_EQ(readAll(dir / "back.gif"), picture);
+
+    // Saving over an existing file asks first.
+    std::ofstream(dir / "old.rzv", std::ios::binary) << "old";
+    answers.messages.clear();
+    answers.fileDialog((dir / "photo.gif").string());
+    click("标签1");
+    answers.fileDialog((dir / "old.rzv").string());
+    answers.answerYes();
+    answers.messageBox();
+    click("标签1");
+    ASSERT_TRUE(answers.done());
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_NE(answers.messages[0].find("old.rzv"), std::string::npos) << answers.messages[0];
+    EXPECT_EQ(answers.messages[1], "加密完成！");
+    EXPECT_EQ(readAll(dir / "old.rzv"), readAll(dir / "photo.rzv"));
     fs::remove_all(dir);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -42,7 +43,9 @@ class ModalAnswers {
                 return;
             }
             d->selectFile(QString::fromStdString(path));
-            static_cast<QDialog *>(d)->accept(); // virtual: the file dialog checks its choice
+            // Later, from the event loop: accepting may open a question of its
+            // own, which this same timer must be free to answer.
+            QTimer::singleShot(0, d, [d] { static_cast<QDialog *>(d)->accept(); });
         });
     }
     // Next message box: remember its text and close it.
@@ -52,6 +55,16 @@ class ModalAnswers {
             ASSERT_NE(box, nullptr) << "expected a message box";
             messages.push_back(box->text().toStdString());
             box->accept();
+        });
+    }
+    // Next message box asks a question: remember its text and answer Yes.
+    void answerYes() {
+        answers_.push_back([this](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr) << "expected a question";
+            ASSERT_NE(box->button(QMessageBox::Yes), nullptr) << "expected a Yes button";
+            messages.push_back(box->text().toStdString());
+            box->button(QMessageBox::Yes)->click();
         });
     }
     bool done() const { return answers_.empty(); }
