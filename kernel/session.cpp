@@ -174,13 +174,12 @@ void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int
         h->second(x, y, buttons);
 }
 
-int Session::showStartupWindow(bool show) {
+int Session::showStartupWindow() {
     buildWindow();
     // The first sizing: the layout runs before the window is ever seen.
     lastDispatchedSize_ = window_->size();
     dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
-    if (show)
-        window_->show();
+    window_->show();
     return KC_OK;
 }
 

@@ -44,8 +44,8 @@ class Session {
     bool take(ProgramParts parts, std::string *why);
 
     // Builds the start-up window; its first sizing runs the size-changed
-    // handler before it is shown. `show` false builds it hidden (tests).
-    int showStartupWindow(bool show = true);
+    // handler before it is shown.
+    int showStartupWindow();
     int runMessageLoop();
     [[noreturn]] void exitProgram(int code);
     void registerShutdown(kc_routine routine) { shutdown_ = routine; }

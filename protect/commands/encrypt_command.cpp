@@ -8,6 +8,8 @@
 #include "texts.h"
 #include "units.h"
 
+#include <span>
+
 
 namespace rozorav {
 namespace {
@@ -39,7 +41,11 @@ void protectAndSave() {
     state.protectedBytes.store(std::move(joined.value));
     // Where the picture's own bytes around the cut repeat the separator, the
     // file could never be restored: refuse instead of reporting success.
-    if (kernel::split(state.protectedBytes.get(), separatorBytes.get()).count() != 2) {
+    const kc_buffer *picture = state.loadedFile.get();
+    const std::span<const uint8_t> pictureBytes =
+        picture && picture->size ? std::span<const uint8_t>(picture->data, picture->size)
+                                 : std::span<const uint8_t>();
+    if (!protect::restorable(pictureBytes, password.value.view())) {
         kernel::messageBox(messages::cannotRestoreLater);
         return;
     }

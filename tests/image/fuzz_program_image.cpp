@@ -85,11 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             resolved(read.value(), a) != resolved(again.value(), b))
             std::abort();
     }
-    const auto reread = again->window.kcUnits();
-    if (reread.size() != units.size())
+    if (!rozorav::image::test::sameUnits(again->window.kcUnits(), units))
         std::abort();
-    for (size_t i = 0; i < units.size(); ++i)
-        if (!rozorav::image::test::sameUnit(reread[i], units[i]))
-            std::abort();
     return 0;
 }

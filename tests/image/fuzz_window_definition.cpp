@@ -17,11 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto again = readWindowDefinition(written.value());
     if (!again || again->window != read->window)
         std::abort();
-    const std::vector<kc_unit> reread = again->kcUnits();
-    if (reread.size() != units.size())
+    if (!rozorav::image::test::sameUnits(again->kcUnits(), units))
         std::abort();
-    for (size_t i = 0; i < units.size(); ++i)
-        if (!rozorav::image::test::sameUnit(reread[i], units[i]))
-            std::abort();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <vector>
+
 namespace rozorav::image::test {
 
 inline bool samePicture(const kc_picture &a, const kc_picture &b) {
@@ -39,6 +41,18 @@ inline const char *unitDifference(const kc_unit &a, const kc_unit &b) {
     if (!samePicture(a.picture, b.picture) || !samePicture(a.lit_picture, b.lit_picture))
         return "pictures";
     return nullptr;
+}
+
+inline bool sameUnit(const kc_unit &a, const kc_unit &b);
+
+// Both lists hold the same units in the same order.
+inline bool sameUnits(const std::vector<kc_unit> &a, const std::vector<kc_unit> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameUnit(a[i], b[i]))
+            return false;
+    return true;
 }
 
 inline bool sameUnit(const kc_unit &a, const kc_unit &b) {

@@ -98,7 +98,7 @@ class Window : public ::testing::Test {
                                        &kc_native, &parts, &why))
             << why;
         ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
-        kcore::Session::get().showStartupWindow(true);
+        kcore::Session::get().showStartupWindow();
         QApplication::processEvents();
     }
     void TearDown() override {
@@ -124,11 +124,7 @@ class Window : public ::testing::Test {
         return out.as.integer;
     }
     kcore::Unit *unitNamed(const char *utf8Name) const {
-        QWidget *w = control(utf8Name);
-        for (uint32_t id = 0x16010000; id < 0x16010100; ++id)
-            if (auto *u = kcore::Session::get().unit(id); u && (u->widget == w && w))
-                return u;
-        auto gbk = rozorav::gbk::fromUtf8(utf8Name);
+        const auto gbk = rozorav::gbk::fromUtf8(utf8Name);
         for (uint32_t id = 0x16010000; id < 0x16010100; ++id)
             if (auto *u = kcore::Session::get().unit(id); u && u->name == *gbk)
                 return u;
