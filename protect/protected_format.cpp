@@ -23,6 +23,14 @@ std::string separatorBytes(std::string_view passwordGbk) {
     return separator;
 }
 
+bool holdsMarker(std::string_view passwordGbk) {
+    return passwordGbk.find(marker) != std::string_view::npos;
+}
+
+bool cutFits(uint64_t pieceCount, uint64_t firstLength, uint64_t secondLength) {
+    return pieceCount == 2 && (firstLength == secondLength || firstLength == secondLength + 1);
+}
+
 ProtectPlan planProtect(uint64_t pictureLength, std::string_view passwordGbk) {
     const uint64_t h = headLength(pictureLength);
     return ProtectPlan{ByteRange{h, pictureLength - h}, separatorBytes(passwordGbk),
@@ -98,12 +106,15 @@ void RestoreScanner::feed(std::span<const uint8_t> chunk) {
 
 std::optional<RestorePlan> RestoreScanner::finish() const {
     const auto &found = scanner_.occurrences();
-    if (found.size() != 1)
+    // Occurrences are capped at two, so the count of pieces is at most three.
+    const uint64_t pieceCount = found.size() + 1;
+    const uint64_t at = found.empty() ? 0 : found.front();
+    const uint64_t afterSeparator = found.empty() ? 0 : at + separatorLength_;
+    const RestorePlan plan{ByteRange{0, at},
+                           ByteRange{afterSeparator, scanner_.bytesFed() - afterSeparator}};
+    if (!cutFits(pieceCount, plan.first.length, plan.second.length))
         return std::nullopt;
-    const uint64_t at = found.front();
-    const uint64_t afterSeparator = at + separatorLength_;
-    return RestorePlan{ByteRange{0, at},
-                       ByteRange{afterSeparator, scanner_.bytesFed() - afterSeparator}};
+    return plan;
 }
 
 std::optional<RestorePlan> planRestore(std::span<const uint8_t> protectedBytes,

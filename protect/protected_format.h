@@ -9,9 +9,11 @@
 //
 // Restore rule: the file is cut at every position where the separator built from
 // the given password starts, overlapping positions included. The password fits
-// only when there is exactly one such position; the picture is then the part
-// after the separator followed by the part before it. Pictures of 0 and 1 byte
-// restore (a piece at either end may be empty).
+// only when there is exactly one such position and the part before it is as
+// long as the part after it or one byte longer, as in every file written by
+// this layout; the picture is then the part after the separator followed by
+// the part before it. Pictures of 0 and 1 byte restore (a piece at either end
+// may be empty).
 //
 // Passwords are GBK bytes: every function here takes them as they are, byte for
 // byte, with no trimming or conversion. All lengths are 64-bit.
@@ -33,6 +35,11 @@ inline constexpr std::string_view marker = "@#$---@#$";
 
 // marker + password + marker, 18 + password.size() bytes.
 std::string separatorBytes(std::string_view passwordGbk);
+
+// True when the password's bytes hold the marker. Such a password must not be
+// used to protect: the separator then holds shorter separators, so other
+// passwords would find one occurrence in the file too. Both writers refuse it.
+bool holdsMarker(std::string_view passwordGbk);
 
 // Length of the head (the first part of the picture, stored last): n / 2 rounded down.
 constexpr uint64_t headLength(uint64_t pictureLength) {
@@ -101,6 +108,13 @@ class RestorableCheck {
 // The same answer for a picture held in memory: true exactly when
 // planRestore(protect(picture, password), password) finds the password fits.
 bool restorable(std::span<const uint8_t> picture, std::string_view passwordGbk);
+
+// The restore rule's verdict on a file cut at every occurrence of the
+// separator: pieceCount pieces in file order, empty ones included, the first
+// two of firstLength and secondLength bytes (not looked at unless pieceCount
+// is 2). The password fits exactly when there are two pieces and the first,
+// the picture's tail, is as long as the second, its head, or one byte longer.
+bool cutFits(uint64_t pieceCount, uint64_t firstLength, uint64_t secondLength);
 
 // Where the picture lies in a protected file whose password fits. The picture
 // is the bytes 'second' followed by the bytes 'first'; either may be empty.

@@ -1,6 +1,7 @@
 // Fuzz target: the restore rule. planRestore, restore and RestoreScanner fed in
 // chunks must agree with a plain reading of the rule (count every start of the
-// separator, overlapping ones included; exactly one means the password fits),
+// separator, overlapping ones included; the password fits when there is
+// exactly one and the bytes before it are as many as after it or one more),
 // and a protected picture must come back whenever its file holds the
 // separator exactly once, which is what RestorableCheck must foretell.
 //
@@ -10,9 +11,9 @@
 // protect. A field cut short by the end of the input is just shorter.
 #include "protected_format.h"
 
+#include "fuzz_input.h"
 #include <algorithm>
 #include <cstdlib>
-#include "fuzz_input.h"
 
 #include <initializer_list>
 #include <optional>
@@ -50,6 +51,10 @@ std::optional<RestorePlan> referencePlan(Bytes file, Bytes password) {
     if (starts.size() != 1)
         return std::nullopt;
     const size_t after = starts[0] + separator.size();
+    const size_t before = starts[0];
+    // The writer puts the longer half, by at most one byte, before the separator.
+    if (before != file.size() - after && before != file.size() - after + 1)
+        return std::nullopt;
     return RestorePlan{{0, starts[0]}, {after, file.size() - after}};
 }
 

@@ -86,6 +86,16 @@ std::string protectedText(const std::string &picture, const std::string &passwor
     return text(protect(bytes(picture), password));
 }
 
+// A protected file by the layout rule: tail, marker, password, marker, head.
+std::string laidOut(const std::string &tail, const std::string &password, const std::string &head) {
+    return tail + hex(kMarkerHex) + password + hex(kMarkerHex) + head;
+}
+
+// Older writers took any password: this one's separator holds the separators
+// of "x" and of "y", each cutting the file unevenly.
+const std::string kMarkerPassword = "x@#$---@#$y";
+const std::string kMarkerPasswordFile = laidOut("DEFG", kMarkerPassword, "ABC");
+
 struct RestoreCase {
     const char *name;
     std::string protectedBytes;
@@ -99,7 +109,7 @@ void PrintTo(const RestoreCase &c, std::ostream *os) {
 
 class RestoreOutcomes : public testing::TestWithParam<RestoreCase> {};
 
-TEST_P(RestoreOutcomes, FollowTheOneOccurrenceRule) {
+TEST_P(RestoreOutcomes, FollowTheOneBalancedOccurrenceRule) {
     const auto &c = GetParam();
     const auto restored = restore(bytes(c.protectedBytes), c.password);
     ASSERT_EQ(restored.has_value(), c.picture.has_value());
@@ -132,8 +142,43 @@ INSTANTIATE_TEST_SUITE_P(
                     kOverlapPicture},
         RestoreCase{"EmptyPicture", protectedText("", "pw"), "pw", ""},
         RestoreCase{"OneBytePicture", protectedText("Z", "pw"), "pw", "Z"},
-        RestoreCase{"EmptyPasswordIsAPassword", protectedText("ABCDEFG", ""), "", "ABCDEFG"}),
+        RestoreCase{"EmptyPasswordIsAPassword", protectedText("ABCDEFG", ""), "", "ABCDEFG"},
+        // Before the separator as long as after it, or one byte longer: nothing else.
+        RestoreCase{"PiecesOfEqualLength", laidOut("DEF", "pw", "ABC"), "pw", "ABCDEF"},
+        RestoreCase{"FirstPieceTwoBytesLonger", laidOut("CDEFG", "pw", "AB"), "pw", std::nullopt},
+        RestoreCase{"SecondPieceOneByteLonger", laidOut("EFG", "pw", "ABCD"), "pw", std::nullopt},
+        RestoreCase{"SeparatorAtTheEndOfTwoBytes", laidOut("AB", "pw", ""), "pw", std::nullopt},
+        RestoreCase{"SeparatorAtTheStart", laidOut("", "pw", "A"), "pw", std::nullopt},
+        RestoreCase{"MarkerInPasswordOlderFile", kMarkerPasswordFile, kMarkerPassword, "ABCDEFG"},
+        RestoreCase{"MarkerInPasswordFirstPart", kMarkerPasswordFile, "x", std::nullopt},
+        RestoreCase{"MarkerInPasswordSecondPart", kMarkerPasswordFile, "y", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct CutCase {
+    uint64_t pieces, first, second;
+    bool fits;
+};
+
+TEST(CutFits, TwoPiecesTheFirstAsLongOrOneByteLonger) {
+    for (const CutCase c :
+         {CutCase{2, 4, 3, true}, CutCase{2, 3, 3, true}, CutCase{2, 1, 0, true},
+          CutCase{2, 0, 0, true}, CutCase{2, 5, 3, false}, CutCase{2, 3, 4, false},
+          CutCase{2, 0, 1, false}, CutCase{1, 0, 0, false}, CutCase{0, 0, 0, false},
+          CutCase{3, 4, 3, false}})
+        EXPECT_EQ(cutFits(c.pieces, c.first, c.second), c.fits)
+            << c.pieces << " pieces, " << c.first << " and " << c.second << " bytes";
+}
+
+TEST(HoldsMarker, LooksAtTheBytes) {
+    EXPECT_TRUE(holdsMarker(kMarkerPassword));
+    EXPECT_TRUE(holdsMarker(hex(kMarkerHex)));
+    EXPECT_FALSE(holdsMarker(hex(kMarkerHex).substr(1)));
+    EXPECT_FALSE(holdsMarker("@#$--@#$"));
+    EXPECT_FALSE(holdsMarker(""));
+    EXPECT_FALSE(holdsMarker(gbk("青岚竹影松风")));
+    // 0x81 0x40 is one GBK character, yet its second byte opens the marker.
+    EXPECT_TRUE(holdsMarker("\x81" + hex(kMarkerHex)));
+}
 
 struct RestorableCase {
     const char *name;
