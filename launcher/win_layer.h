@@ -77,7 +77,8 @@ RegStatus openUserKey(const char *subKey, std::uint32_t access, KeyHandle &key);
 // Reads the text value `name` of `key` into `data`, replacing its content.
 // `size` is in/out: on entry the room in bytes, terminating zero included; on
 // return the bytes the value takes with its terminating zero. A value that
-// does not fit gives moreData and leaves `data` unchanged.
+// does not fit gives moreData and leaves `data` unchanged. A value file that
+// is not a regular file, or longer than any path, gives failed at once.
 RegStatus queryTextValue(KeyHandle key, const char *name, PathBuffer &data, std::uint32_t &size);
 
 // Closes a key that openUserKey opened.

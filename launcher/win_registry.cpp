@@ -59,26 +59,41 @@ std::string homeFolder() {
     return {};
 }
 
-// The whole content of `name` in folder `dir`; nullopt with errno set on failure.
-std::optional<std::string> readEntry(int dir, const char *name) {
-    const int file = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
-    if (file < 0)
+// The most a value file may hold: a path of any length the system allows and
+// a line end. A longer file is no value of this store.
+constexpr std::size_t valueFileLimit = 4096 + 2;
+
+enum class EntryError { missing, unreadable };
+
+// The whole content of `name` in folder `dir`, a regular file (or a link to
+// one) of at most valueFileLimit bytes. A FIFO or device is refused without
+// being waited on, and a longer file without being read to its end.
+std::optional<std::string> readEntry(int dir, const char *name, EntryError &error) {
+    const int file = ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        error = errno == ENOENT ? EntryError::missing : EntryError::unreadable;
         return std::nullopt;
-    std::string content;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(file, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(file);
-            errno = error;
-            return std::nullopt;
+    }
+    error = EntryError::unreadable;
+    struct stat status {};
+    std::optional<std::string> content;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+        std::string bytes(valueFileLimit + 1, '\0');
+        std::size_t held = 0;
+        bool atEnd = false;
+        while (!atEnd && held < bytes.size()) {
+            const ssize_t got = ::read(file, bytes.data() + held, bytes.size() - held);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                break;
+            atEnd = got == 0;
+            held += static_cast<std::size_t>(got);
         }
-        if (got == 0)
-            break;
-        content.append(chunk, static_cast<std::size_t>(got));
+        if (atEnd) {
+            bytes.resize(held);
+            content = std::move(bytes);
+        }
     }
     ::close(file);
     return content;
@@ -113,9 +128,10 @@ RegStatus openUserKey(const char *subKey, std::uint32_t access, KeyHandle &key) 
 RegStatus queryTextValue(KeyHandle key, const char *name, PathBuffer &data, std::uint32_t &size) {
     if (key < 0 || !isEntryName(name))
         return RegStatus::notFound;
-    std::optional<std::string> value = readEntry(key, name);
+    EntryError error = EntryError::unreadable;
+    std::optional<std::string> value = readEntry(key, name, error);
     if (!value)
-        return errno == ENOENT ? RegStatus::notFound : RegStatus::failed;
+        return error == EntryError::missing ? RegStatus::notFound : RegStatus::failed;
     // Files written by hand or by echo end in a line end that is no part of the value.
     if (!value->empty() && value->back() == '\n')
         value->pop_back();

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -256,6 +257,31 @@ const Row rows[] = {
          const std::string folder = s.folderOfLength(259, true);
          s.put(Module::valid, folder + "kcore.rtx");
          s.setInstallPath(folder);
+     },
+     255, onlyFailure},
+    {"PathValueFileThatIsALinkToAFileIsRead",
+     [](Sandbox &s) {
+         s.put(Module::valid, s.runtime / "kcore.rtx");
+         writeFile(s.root / "install-path", s.runtime.string() + "\n");
+         fs::create_directories(s.installKey());
+         fs::create_symlink(s.root / "install-path", s.installKey() / "Path");
+     },
+     0, [](const Sandbox &s) { return ranValid((s.runtime / "kcore.rtx").string()); }},
+    // Nothing ever writes to it: a read that waited would never end.
+    {"PathValueFileThatIsAFifoIsNotRead",
+     [](Sandbox &s) {
+         s.put(Module::valid, s.runtime / "kcore.rtx");
+         fs::create_directories(s.installKey());
+         if (::mkfifo((s.installKey() / "Path").c_str(), 0600) != 0)
+             throw std::runtime_error("mkfifo failed");
+     },
+     255, onlyFailure},
+    // A good first line, then a sparse stretch far larger than memory.
+    {"PathValueFileLongerThanAnyPathIsNotRead",
+     [](Sandbox &s) {
+         s.put(Module::valid, s.runtime / "kcore.rtx");
+         s.setInstallPath(s.runtime.string());
+         fs::resize_file(s.installKey() / "Path", std::uintmax_t{64} << 30);
      },
      255, onlyFailure},
     {"NoInstallKey", [](Sandbox &) {}, 255, onlyFailure},
