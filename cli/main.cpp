@@ -105,6 +105,9 @@ int run(Language language, int argc, char **argv) {
     InputFile input(language, inputPath);
     checkOutput(language, input, outputPath, options.force);
     const std::string password = passwordGbk(language, options, command);
+    // Other passwords could restore such a file, so it is never written.
+    if (command == Command::protect && protect::holdsMarker(password))
+        throw CliError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
     if (command == Command::protect)
         runProtect(language, input, outputPath, options.force, password);
     else

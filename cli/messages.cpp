@@ -100,6 +100,10 @@ constexpr Entry kTexts[] = {
      "the separator's bytes; choose another password; nothing was written",
      "用这个密码保护后的文件将无法还原（图片“{}”中含有与分隔标记相同的内容），请换一个密码。"
      "未写入任何内容"},
+    {Text::passwordHoldsMarker,
+     "the password must not hold \"@#$---@#$\", which marks the password in the protected "
+     "file; choose another password; nothing was written",
+     "密码中不能含有 @#$---@#$，请换一个密码。未写入任何内容"},
     {Text::cannotRead, "cannot read \"{}\": {}", "无法读取“{}”：{}"},
     {Text::cannotWrite, "cannot write \"{}\": {}; no file was changed",
      "无法写入“{}”：{}；没有改动任何文件"},

@@ -32,6 +32,7 @@ enum class Text {
     passwordFileTooLarge,
     passwordDoesNotFit,
     neverRestorable,
+    passwordHoldsMarker,
     cannotRead,
     cannotWrite,
     promptPassword,

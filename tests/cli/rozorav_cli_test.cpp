@@ -209,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ChinesePasswordRestores", {"restore", "prot-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG"},
         CliCase{"PasswordOutsideGbk", {"protect", "pic", "out", "--password-file", "pw-emoji"}, 2, "GBK", "out", std::nullopt},
         CliCase{"EmptyPasswordNotForProtect", {"protect", "pic", "out", "--password-file", "pw-empty"}, 2, "empty", "out", std::nullopt},
+        CliCase{"PasswordHoldingTheMarkerNotForProtect", {"protect", "pic", "out", "--password-file", "-"}, 1, "must not hold \"@#$---@#$\"", "out", std::nullopt, "x@#$---@#$y\n"},
+        CliCase{"PasswordHoldingTheMarkerLeavesOutputAsItWas", {"protect", "pic", "existing", "--force", "--password-file", "-"}, 1, "密码中不能含有 @#$---@#$，请换一个密码。", "existing", "old", "x@#$---@#$y\n", kChinese},
         CliCase{"EmptyPasswordRestores", {"restore", "prot-empty-pw", "out", "--password-file", "pw-empty"}, 0, "", "out", "ABCDEFG"},
         CliCase{"ExistingOutputRefused", {"protect", "pic", "existing", "--password-file", "pw"}, 2, "already exists", "existing", "old"},
         CliCase{"ForceReplacesOutput", {"--force", "protect", "pic", "existing", "--password-file", "pw"}, 0, "", "existing", kProtectedPic},
