@@ -17,9 +17,10 @@ using rozorav::state;
 const std::string kSeparatorPrefix = "@#$---@#$";
 const std::string kPassword = texts::presetPassword;
 
-std::string protectedForm(const std::string &picture, const std::string &password) {
-    const size_t h = picture.size() / 2;
-    return picture.substr(h) + kSeparatorPrefix + password + kSeparatorPrefix + picture.substr(0, h);
+// A protected file by the layout rule: the picture's tail (its longer half),
+// the marker, the password, the marker, the picture's head.
+std::string laidOut(const std::string &tail, const std::string &password, const std::string &head) {
+    return tail + kSeparatorPrefix + password + kSeparatorPrefix + head;
 }
 
 // The window as the commands find it at start, with two files on "disk".
@@ -60,7 +61,7 @@ TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     encrypt();
     choose("out.bin");
     encrypt();
-    EXPECT_EQ(kernel.files["out.bin"], protectedForm("ABCDEFG", kPassword));
+    EXPECT_EQ(kernel.files["out.bin"], laidOut("DEFG", kPassword, "ABC"));
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
     EXPECT_EQ(caption1(), texts::encryptPathStep);
     EXPECT_EQ(mode(), 0);
@@ -140,7 +141,7 @@ TEST_F(Commands, AnEmptyFileIsAZeroBytePicture) {
 }
 
 TEST_F(Commands, FailedWriteIsReportedAndTheNextClickTriesAgain) {
-    kernel.files["prot.bin"] = protectedForm("ABCDEFG", kPassword);
+    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
     for (bool encrypting : {true, false}) {
         auto click = [&] { encrypting ? encrypt() : decrypt(); };
         kernel.unwritable = {"locked"};
@@ -169,7 +170,7 @@ TEST_F(Commands, PasswordThatCannotBeHeldIsReportedAndNothingIsBuilt) {
     encrypt();
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordUnencodable});
     EXPECT_FALSE(state.protectedBytes.holds());
-    kernel.files["prot.bin"] = protectedForm("ABCDEFG", kPassword);
+    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
     choose("prot.bin");
     decrypt();
     decrypt();
@@ -208,6 +209,10 @@ struct RestoreCase {
     std::string picture;
 };
 
+void PrintTo(const RestoreCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Restore : public Commands, public ::testing::WithParamInterface<RestoreCase> {};
 
 TEST_P(Restore, RestoresOrRefuses) {
@@ -238,24 +243,26 @@ const std::string kMarker = kSeparatorPrefix;
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, Restore,
     ::testing::Values(
-        RestoreCase{"right", protectedForm("ABCDEFG", "pw"), "pw", true, "ABCDEFG"},
-        RestoreCase{"chinese", protectedForm("ABCDEF", kPassword), kPassword, true, "ABCDEF"},
-        RestoreCase{"wrong", protectedForm("ABCDEFG", "pw"), "pW", false, ""},
-        RestoreCase{"blankDiffering", protectedForm("ABCDEFG", "pw"), "pw ", false, ""},
+        RestoreCase{"right", laidOut("DEFG", "pw", "ABC"), "pw", true, "ABCDEFG"},
+        RestoreCase{"chinese", laidOut("DEF", kPassword, "ABC"), kPassword, true, "ABCDEF"},
+        RestoreCase{"wrong", laidOut("DEFG", "pw", "ABC"), "pW", false, ""},
+        RestoreCase{"blankDiffering", laidOut("DEFG", "pw", "ABC"), "pw ", false, ""},
         RestoreCase{"neverProtected", "GIF89a plain picture", "pw", false, ""},
         RestoreCase{"emptyFile", "", "pw", false, ""},
-        RestoreCase{"emptyPassword", protectedForm("ABCDEFG", ""), "", true, "ABCDEFG"},
-        RestoreCase{"zeroBytes", protectedForm("", "pw"), "pw", true, ""},
-        RestoreCase{"oneByte", protectedForm("Z", "pw"), "pw", true, "Z"},
+        RestoreCase{"emptyPassword", laidOut("DEFG", "", "ABC"), "", true, "ABCDEFG"},
+        RestoreCase{"zeroBytes", laidOut("", "pw", ""), "pw", true, ""},
+        RestoreCase{"oneByte", laidOut("Z", "pw", ""), "pw", true, "Z"},
+        // The 62-byte picture "ab", separator, 40 'z' cut into 31 and 31.
         RestoreCase{"separatorInPicture",
-                    protectedForm("ab" + kMarker + "pw" + kMarker + std::string(40, 'z'), "pw"),
+                    laidOut(std::string(31, 'z'), "pw",
+                            "ab" + kMarker + "pw" + kMarker + std::string(9, 'z')),
                     "pw", false, ""},
         // The marker closing one occurrence opens another: found twice, overlapping.
         RestoreCase{"overlapping", "x" + kMarker + kMarker + kMarker + "y", "", false, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Commands, WrongPasswordThenRightOneRetriesWithoutChoosingAgain) {
-    kernel.files["prot.bin"] = protectedForm("ABCDEFG", kPassword);
+    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
     choose("prot.bin");
     decrypt();
     kernel.setText(u::edit3, KC_PROP_TEXT, "nope");
@@ -267,7 +274,7 @@ TEST_F(Commands, WrongPasswordThenRightOneRetriesWithoutChoosingAgain) {
 }
 
 TEST_F(Commands, DecryptPictureStepUsesWhatTheEncryptPathStepLoaded) {
-    kernel.files["prot.bin"] = protectedForm("XYZ", kPassword);
+    kernel.files["prot.bin"] = laidOut("YZ", kPassword, "X");
     choose("pic.gif");
     decrypt(); // loads the plain picture
     choose("prot.bin");
