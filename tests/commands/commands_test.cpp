@@ -239,6 +239,9 @@ TEST_P(Restore, RestoresOrRefuses) {
 }
 
 const std::string kMarker = kSeparatorPrefix;
+// Older writers took any password; this one's separator holds the separators
+// of "x" and of "y".
+const std::string kMarkerPasswordFile = laidOut("DEFG", "x" + kMarker + "y", "ABC");
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, Restore,
@@ -257,6 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                     laidOut(std::string(31, 'z'), "pw",
                             "ab" + kMarker + "pw" + kMarker + std::string(9, 'z')),
                     "pw", false, ""},
+        RestoreCase{"firstPieceTwoBytesLonger", laidOut("CDEFG", "pw", "AB"), "pw", false, ""},
+        RestoreCase{"secondPieceLonger", laidOut("EFG", "pw", "ABCD"), "pw", false, ""},
+        RestoreCase{"markerInPasswordOlderFile", kMarkerPasswordFile, "x" + kMarker + "y", true,
+                    "ABCDEFG"},
+        RestoreCase{"markerInPasswordFirstPart", kMarkerPasswordFile, "x", false, ""},
+        RestoreCase{"markerInPasswordSecondPart", kMarkerPasswordFile, "y", false, ""},
         // The marker closing one occurrence opens another: found twice, overlapping.
         RestoreCase{"overlapping", "x" + kMarker + kMarker + kMarker + "y", "", false, ""}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -11,13 +11,16 @@
 namespace rozorav {
 namespace {
 
-// The restore rule: the picture when the separator built from the password
-// cuts the loaded bytes into exactly two pieces, else an empty outcome.
+// The picture when the format's restore rule accepts the cut that the
+// separator built from the password makes in the loaded bytes.
 Outcome<Buffer> restorePicture(std::string_view password) {
     Text separator = kernel::joinTexts({protect::marker, password, protect::marker});
     Buffer separatorBytes = kernel::textToBuffer(separator.c_str());
     BufferList pieces = kernel::split(state.loadedFile.get(), separatorBytes.get());
-    if (pieces.count() != 2) {
+    auto pieceLength = [&](uint64_t i) {
+        return i < pieces.count() ? kernel::bufferLength(pieces.at(i)) : 0;
+    };
+    if (!protect::cutFits(pieces.count(), pieceLength(0), pieceLength(1))) {
         Outcome<Buffer> refused;
         refused.ok = false;
         refused.reason = messages::wrongPassword;
