@@ -53,11 +53,7 @@ void restoreAndSave() {
 } // namespace
 
 extern "C" void onDecrypt(int32_t, int32_t, int32_t) {
-    Outcome<Text> caption = kernel::readText(unit::label2, KC_PROP_TEXT);
-    if (caption.value == texts::decryptPathStep)
-        runPathStep(unit::label2, texts::decryptPictureStep);
-    else if (caption.value == texts::decryptPictureStep)
-        restoreAndSave();
+    runClick({unit::label2, texts::decryptPathStep, texts::decryptPictureStep, restoreAndSave});
 }
 
 } // namespace rozorav

@@ -59,11 +59,7 @@ void protectAndSave() {
 } // namespace
 
 extern "C" void onEncrypt(int32_t, int32_t, int32_t) {
-    Outcome<Text> caption = kernel::readText(unit::label1, KC_PROP_TEXT);
-    if (caption.value == texts::encryptPathStep)
-        runPathStep(unit::label1, texts::encryptPictureStep);
-    else if (caption.value == texts::encryptPictureStep)
-        protectAndSave();
+    runClick({unit::label1, texts::encryptPathStep, texts::encryptPictureStep, protectAndSave});
 }
 
 } // namespace rozorav

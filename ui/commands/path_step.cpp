@@ -42,4 +42,12 @@ void runPathStep(uint32_t label, const char *nextCaption) {
     kernel::writeText(label, KC_PROP_TEXT, nextCaption);
 }
 
+void runClick(const TwoClickCommand &command) {
+    Outcome<Text> caption = kernel::readText(command.label, KC_PROP_TEXT);
+    if (caption.value == command.pathCaption)
+        runPathStep(command.label, command.pictureCaption);
+    else if (caption.value == command.pictureCaption)
+        command.pictureStep();
+}
+
 } // namespace rozorav

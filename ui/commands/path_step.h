@@ -1,4 +1,5 @@
-// The first click of either command: choose a file and load it whole.
+// What the two commands share: the dispatch of a click by caption, the first
+// click (choose a file and load it whole), the save dialog and failure reports.
 #pragma once
 
 #include "kcore_abi.h"
@@ -19,6 +20,18 @@ void runPathStep(uint32_t label, const char *nextCaption);
 // back to open mode. False when the user cancelled (the dialog stays in save
 // mode) or the write failed (reported to the user).
 bool saveThroughDialog(const kc_buffer *content);
+
+// A two-click command on an action label whose caption names the next step.
+struct TwoClickCommand {
+    uint32_t label;
+    const char *pathCaption;    // first click: runPathStep, then pictureCaption
+    const char *pictureCaption; // second click: pictureStep
+    void (*pictureStep)();
+};
+
+// One click on the command's label: the step its caption names; a click on
+// any other caption does nothing.
+void runClick(const TwoClickCommand &command);
 
 // Shows "message：path" and the reason on the next line.
 void reportFileFailure(const char *message, const char *path, const std::string &reason);
