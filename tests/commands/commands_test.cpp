@@ -72,6 +72,19 @@ TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     EXPECT_EQ(fake::Kernel::bytesOf(state.tailBytes.get()), "DEFG");
 }
 
+// Other passwords would find one separator in such a file and restore it.
+TEST_F(Commands, PasswordHoldingTheMarkerIsRefused) {
+    choose("pic.gif");
+    encrypt();
+    kernel.setText(u::edit3, KC_PROP_TEXT, "x" + kSeparatorPrefix + "y");
+    choose("out.bin");
+    encrypt();
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordHoldsMarker});
+    EXPECT_EQ(kernel.writes, 0);
+    EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+}
+
 TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
     choose("pic.gif");
     encrypt();

@@ -25,6 +25,10 @@ void protectAndSave() {
         kernel::messageBox(messages::emptyPassword);
         return;
     }
+    if (protect::holdsMarker(password.value.view())) {
+        kernel::messageBox(messages::passwordHoldsMarker);
+        return;
+    }
     const kc_buffer *loaded = state.loadedFile.get();
     state.fileLength = static_cast<int64_t>(kernel::bufferLength(loaded));
     state.headLength = static_cast<int64_t>(protect::headLength(static_cast<uint64_t>(state.fileLength)));
