@@ -45,6 +45,14 @@ class Commands : public ::testing::Test {
     void cancel() { kernel.dialogAnswers.push_back({false, ""}); }
     void encrypt() { onEncrypt(0, 0, 0); }
     void decrypt() { onDecrypt(0, 0, 0); }
+    // After a command only loadedFile holds a block of the kernel's.
+    void expectOnlyTheLoadedFileHeld() const {
+        EXPECT_TRUE(state.loadedFile.holds());
+        EXPECT_FALSE(state.headBytes.holds());
+        EXPECT_FALSE(state.tailBytes.holds());
+        EXPECT_FALSE(state.protectedBytes.holds());
+        EXPECT_EQ(kernel.liveBlocks(), 1);
+    }
 };
 
 TEST_F(Commands, EncryptPathStepLoadsThePictureAndShowsItsPath) {
@@ -68,8 +76,7 @@ TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(state.fileLength, 7);
     EXPECT_EQ(state.headLength, 3);
-    EXPECT_EQ(fake::Kernel::bytesOf(state.headBytes.get()), "ABC");
-    EXPECT_EQ(fake::Kernel::bytesOf(state.tailBytes.get()), "DEFG");
+    expectOnlyTheLoadedFileHeld();
 }
 
 // Other passwords would find one separator in such a file and restore it.
@@ -83,6 +90,7 @@ TEST_F(Commands, PasswordHoldingTheMarkerIsRefused) {
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    expectOnlyTheLoadedFileHeld();
 }
 
 TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
@@ -105,7 +113,19 @@ TEST_F(Commands, CancelledSaveWritesNothingAndLeavesTheDialogInSaveMode) {
     EXPECT_TRUE(kernel.messages.empty());
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
     EXPECT_EQ(mode(), 1);
-    EXPECT_TRUE(state.protectedBytes.holds());
+    expectOnlyTheLoadedFileHeld();
+    // The next click builds the file again from the picture still loaded.
+    choose("out.bin");
+    encrypt();
+    EXPECT_EQ(kernel.files["out.bin"], laidOut("DEFG", kPassword, "ABC"));
+    expectOnlyTheLoadedFileHeld();
+}
+
+TEST_F(Commands, CancelledSaveLeavesTheNextPathStepInSaveMode) {
+    choose("pic.gif");
+    encrypt();
+    cancel();
+    encrypt();
     // The next path step of either command shows the dialog in save mode.
     choose("pic.gif");
     decrypt();
@@ -168,6 +188,7 @@ TEST_F(Commands, FailedWriteIsReportedAndTheNextClickTriesAgain) {
         EXPECT_EQ(kernel.files.count("locked"), 0u);
         EXPECT_EQ(encrypting ? caption1() : caption2(),
                   encrypting ? texts::encryptPictureStep : texts::decryptPictureStep);
+        expectOnlyTheLoadedFileHeld();
         kernel.unwritable.clear();
         choose("locked");
         click();
@@ -203,6 +224,7 @@ TEST_F(Commands, APictureThatCouldNeverBeRestoredIsNotWritten) {
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::cannotRestoreLater});
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    expectOnlyTheLoadedFileHeld();
 }
 
 TEST_F(Commands, OtherCaptionsDoNothing) {
@@ -249,6 +271,7 @@ TEST_P(Restore, RestoresOrRefuses) {
         EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     }
     EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), c.file);
+    expectOnlyTheLoadedFileHeld();
 }
 
 const std::string kMarker = kSeparatorPrefix;
