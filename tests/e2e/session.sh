@@ -2,15 +2,12 @@
 # and small helpers to drive the real program as a user would.
 # Expects ROZORAV (the program) and WORK (a scratch folder) to be set.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
 start_display() {
   unset QT_QPA_PLATFORM # the real program on the real (virtual) display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$WORK/display")"
-  openbox >"$WORK/openbox.log" 2>&1 &
-  WM_PID=$!
-  sleep 0.5
+  start_xvfb "$WORK" || fail "Xvfb did not start"
+  start_window_manager "$WORK/openbox.log" || fail "the window manager did not start"
 }
 
 stop_display() {
