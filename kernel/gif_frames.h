@@ -25,7 +25,7 @@ struct GifPicture {
 
 // What a stream may ask of memory. Every frame is kept as a whole canvas, so the
 // cost of a picture is its frame count times its screen's area; the skin's largest
-// picture needs 16 frames of 130 by 106. A stream beyond any bound is refused
+// picture needs 16 frames of 130 by 108. A stream beyond any bound is refused
 // before its pixels are allocated.
 struct GifLimits {
     int maxFrames = 512;
