@@ -5,9 +5,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace kcore {
 namespace {
@@ -93,23 +91,10 @@ void MainWindow::paintEvent(QPaintEvent *) {
         painter.fillRect(QRect(0, 0, width(), std::min(height(), picture_.height())),
                          QBrush(picture_));
     }
-    noteFirstPaint();
-}
-
-// For the start-up benchmark only: with ROZORAV_NOTE_FIRST_PAINT set, the
-// wall-clock time of the first painted frame goes to standard error, once.
-void MainWindow::noteFirstPaint() {
-    static const bool wanted = std::getenv("ROZORAV_NOTE_FIRST_PAINT") != nullptr;
-    if (!wanted || firstPaintNoted_)
-        return;
-    firstPaintNoted_ = true;
-    // The frame reaches the screen when this paint has been flushed.
-    QTimer::singleShot(0, this, [] {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::fprintf(stderr, "first-paint %lld\n",
-                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    });
+    // For the start-up benchmark only.
+    static const bool notePaint = std::getenv("ROZORAV_NOTE_FIRST_PAINT") != nullptr;
+    if (notePaint)
+        firstPaint_.painted(this);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *) {

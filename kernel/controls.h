@@ -1,6 +1,7 @@
 // The kinds of control the window is built from, and the window itself.
 #pragma once
 
+#include "first_paint_probe.h"
 #include "gif_frames.h"
 
 #include <QAbstractButton>
@@ -47,9 +48,8 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent *) override;
 
   private:
-    void noteFirstPaint();
     QImage picture_;
-    bool firstPaintNoted_ = false;
+    FirstPaintProbe firstPaint_; // used with ROZORAV_NOTE_FIRST_PAINT set
 };
 
 // A label: a caption centred on its own background colour.

@@ -66,10 +66,10 @@ install(FILES ${_rozorav_packaging}/rozorav.desktop
 
 # ---- Icons: the skin's GIF icons as PNG, which the icon theme wants -----------
 
-add_executable(rozorav_gif_to_png ${_rozorav_source}/gif_to_png.cpp)
-target_include_directories(rozorav_gif_to_png PRIVATE ${GIF_INCLUDE_DIR})
-target_link_libraries(rozorav_gif_to_png PRIVATE ${GIF_LIBRARY})
-set_target_properties(rozorav_gif_to_png PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_rozorav_packaging})
+# ImageMagick draws the first frame on the GIF's whole screen, outside it and
+# its transparent colour see-through, as 8-bit RGBA; -strip keeps out the dates
+# so that a rebuild writes the same bytes.
+find_program(ROZORAV_IMAGEMAGICK_CONVERT NAMES convert REQUIRED)
 
 set(_rozorav_skin_dir ${CMAKE_BINARY_DIR}/skin)
 if(TARGET ${ROZORAV_SKIN_TARGET} OR EXISTS ${_rozorav_skin_dir}/icon16.gif)
@@ -79,9 +79,11 @@ if(TARGET ${ROZORAV_SKIN_TARGET} OR EXISTS ${_rozorav_skin_dir}/icon16.gif)
     add_custom_command(
       OUTPUT ${_png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${_rozorav_packaging}/icons/${_size}x${_size}/apps
-      COMMAND rozorav_gif_to_png ${_rozorav_skin_dir}/icon${_size}.gif ${_png}
-      DEPENDS rozorav_gif_to_png ${_rozorav_skin_dir}/icon${_size}.gif
-      COMMENT "Icon ${_size}x${_size} for the desktop")
+      COMMAND ${ROZORAV_IMAGEMAGICK_CONVERT} ${_rozorav_skin_dir}/icon${_size}.gif[0] -coalesce
+              -strip PNG32:${_png}
+      DEPENDS ${_rozorav_skin_dir}/icon${_size}.gif
+      COMMENT "Icon ${_size}x${_size} for the desktop"
+      VERBATIM)
     list(APPEND _rozorav_icons ${_png})
     install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
             COMPONENT rozorav)

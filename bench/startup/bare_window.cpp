@@ -3,6 +3,7 @@
 // banner), built directly in code. bench/startup_time.sh compares the time to
 // its first painted frame with build/bin/rozorav's.
 
+#include "first_paint_probe.h"
 #include "skin_pictures.h"
 
 #include <QApplication>
@@ -11,37 +12,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
-#include <QTimer>
 #include <QWidget>
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
-// Prints the first painted frame's time the way the kernel library does with
-// ROZORAV_NOTE_FIRST_PAINT set, so both programs stop the clock at one point.
 class BareWindow : public QWidget {
-public:
+  public:
     BareWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
 
-protected:
-    void paintEvent(QPaintEvent *) override {
-        if (firstPaintNoted_)
-            return;
-        firstPaintNoted_ = true;
-        // The frame reaches the screen when this paint has been flushed.
-        QTimer::singleShot(0, this, [] {
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::fprintf(stderr, "first-paint %lld\n",
-                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        });
-    }
+  protected:
+    void paintEvent(QPaintEvent *) override { firstPaint_.painted(this); }
 
-private:
-    bool firstPaintNoted_ = false;
+  private:
+    kcore::FirstPaintProbe firstPaint_;
 };
 
 QLabel *actionLabel(QWidget *parent, const QString &caption, QRect geometry) {

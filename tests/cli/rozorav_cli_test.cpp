@@ -1,8 +1,5 @@
 // Runs the built rozorav-cli in a fresh folder per case and checks its exit
 // status, its message and the files it leaves.
-#include "gbk.h"
-#include "protected_format.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using rozorav::protect::separatorBytes;
 
 std::string readFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,15 +30,20 @@ void writeFile(const fs::path &path, const std::string &content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
-    const auto bytes = rozorav::protect::protect(
-        {reinterpret_cast<const uint8_t *>(picture.data()), picture.size()}, passwordGbk);
-    return std::string(bytes.begin(), bytes.end());
+// The separator: the password's GBK bytes between two "@#$---@#$".
+std::string separatorBytes(const std::string &passwordGbk) {
+    return "@#$---@#$" + passwordGbk + "@#$---@#$";
 }
 
-std::string gbk(const char *utf8) {
-    return rozorav::gbk::fromUtf8(utf8).value();
+// A protected file: the picture cut after its first n/2 bytes (the head), the
+// tail first, then the separator, then the head.
+std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
+    const size_t head = picture.size() / 2;
+    return picture.substr(head) + separatorBytes(passwordGbk) + picture.substr(0, head);
 }
+
+// 青岚竹影松风 in GBK.
+const std::string kChinesePasswordGbk = "\xC7\xE0\xE1\xB0\xD6\xF1\xD3\xB0\xCB\xC9\xB7\xE7";
 
 struct Result {
     int status = -1;
@@ -60,7 +61,7 @@ class CliFolder {
         fs::create_directory(work_);
         writeFile(work_ / "pic", "ABCDEFG");
         writeFile(work_ / "prot", protectedText("ABCDEFG", "pw"));
-        writeFile(work_ / "prot-zh", protectedText("ABCDEFG", gbk("青岚竹影松风")));
+        writeFile(work_ / "prot-zh", protectedText("ABCDEFG", kChinesePasswordGbk));
         writeFile(work_ / "prot-empty-pw", protectedText("ABCDEFG", ""));
         writeFile(work_ / "prot-0", protectedText("", "pw"));
         writeFile(work_ / "prot-1", protectedText("Z", "pw"));

@@ -2,15 +2,12 @@
 # and small helpers to drive the real program as a user would.
 # Expects ROZORAV (the program) and WORK (a scratch folder) to be set.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
 start_display() {
   unset QT_QPA_PLATFORM # the real program on the real (virtual) display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$WORK/display")"
-  openbox >"$WORK/openbox.log" 2>&1 &
-  WM_PID=$!
-  sleep 0.5
+  start_xvfb "$WORK" || fail "Xvfb did not start"
+  start_window_manager "$WORK/openbox.log" || fail "the window manager did not start"
 }
 
 stop_display() {
@@ -31,11 +28,31 @@ start_program() {
   APP_PID=$!
   MAIN_WIN=$(timeout 10 xdotool search --sync --onlyvisible --name '^Rozorav$' | head -n1) ||
     fail "the window did not appear"
-  sleep 0.3
+  wait_keyboard_on main
 }
 
 # Number of visible top-level windows titled Rozorav (the window, dialogs, message boxes).
 window_count() { xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | wc -l; }
+
+# Waits until the window manager has given the keyboard to the main window
+# ("main") or to another Rozorav window, the dialog or message box just opened
+# ("dialog").
+wait_keyboard_on() {
+  local active
+  for _ in $(seq 200); do
+    active=$(xdotool getactivewindow 2>/dev/null) || active=
+    if [ -n "$active" ]; then
+      if [ "$1" = main ]; then
+        [ "$active" = "$MAIN_WIN" ] && return 0
+      elif [ "$active" != "$MAIN_WIN" ] &&
+        xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | grep -qx "$active"; then
+        return 0
+      fi
+    fi
+    sleep 0.05
+  done
+  fail "the keyboard did not go to the $1 window"
+}
 
 wait_windows() {
   for _ in $(seq 200); do [ "$(window_count)" -eq "$1" ] && return 0; sleep 0.05; done
@@ -63,7 +80,7 @@ click_for_dialog() {
 # Answers the file dialog that is open now with a path, typed as a user would.
 answer_dialog() {
   wait_windows 2
-  sleep 1 # the dialog takes the keyboard once the window manager has mapped it
+  wait_keyboard_on dialog
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
   xdotool key Return
@@ -72,7 +89,7 @@ answer_dialog() {
 # Closes the message box that is open now.
 close_message() {
   wait_windows 2
-  sleep 0.8
+  wait_keyboard_on dialog
   xdotool key Return
   wait_windows 1
 }

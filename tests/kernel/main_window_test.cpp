@@ -99,7 +99,7 @@ TEST_F(Window, HoverLightsALabelAndTheSurfaceRestsBoth) {
 TEST_F(Window, MaximiseAndRestoreThroughTheCaptionButton) {
     QTest::mouseClick(control("图形按钮2"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return integer(u::window, KC_PROP_WINDOW_STATE) == KC_STATE_MAXIMISED; }));
-    waitFor([&] { return window()->width() != 440; });
+    ASSERT_TRUE(waitFor([&] { return window()->width() != 440; }));
     EXPECT_EQ(geometryOf("图片框1").left(), window()->width() - 143);
     QTest::mouseClick(control("图形按钮2"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return window()->size() == QSize(440, 303); }));
@@ -109,7 +109,8 @@ TEST_F(Window, MaximiseAndRestoreThroughTheCaptionButton) {
 
 TEST_F(Window, MinimiseThenRestoreBreaksNothing) {
     QTest::mouseClick(control("图形按钮1"), Qt::LeftButton);
-    waitFor([&] { return integer(u::window, KC_PROP_WINDOW_STATE) == KC_STATE_MINIMISED; });
+    ASSERT_TRUE(
+        waitFor([&] { return integer(u::window, KC_PROP_WINDOW_STATE) == KC_STATE_MINIMISED; }));
     QTest::mouseClick(control("图形按钮2"), Qt::LeftButton); // width 440: maximises
     QTest::mouseClick(control("图形按钮2"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return window()->size() == QSize(440, 303); }));

@@ -24,6 +24,8 @@ fail() {
     exit 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
 # ---- Part run inside Xvfb -----------------------------------------------------
 
 if ((on_display)); then
@@ -31,10 +33,8 @@ if ((on_display)); then
     # A user's desktop: the program must open a real window on this display.
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     mkdir -p "$HOME"
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    trap 'kill $wm 2>/dev/null || true' EXIT
-    sleep 1
+    start_window_manager "$root/openbox.log" || fail "the window manager did not start"
+    trap 'kill $WM_PID 2>/dev/null || true' EXIT
 
     # Starts: the command on the PATH shows a window and keeps running.
     PATH=$root/usr/bin:/usr/bin:/bin rozorav >"$root/run.out" 2>&1 &
@@ -70,13 +70,13 @@ fi
 
 # ---- Part run first: make, unpack and inspect the package ----------------------
 
-for tool in dpkg-deb Xvfb xdotool openbox zenity readelf; do
+for tool in dpkg-deb Xvfb xdotool openbox xprop zenity readelf; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
-xvfb=
-trap '[[ -n $xvfb ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+XVFB_PID=
+trap '[[ -n $XVFB_PID ]] && kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -122,13 +122,6 @@ done
 readelf -p .rozorav.version "$root/usr/lib/rozorav/rozorav" | grep -q 'FileVersion=1.0.0.0' ||
     fail "the program carries no version record"
 
-# A private display; Xvfb picks a free number and tells it once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-DISPLAY=:$(cat "$work/display") bash "$0" --on-display "$root"
+start_xvfb "$work" || fail "Xvfb did not start"
+bash "$0" --on-display "$root"
 echo "package test passed"

@@ -1,12 +1,11 @@
 // Test helper: a GIF stream decoded whole with giflib, and the colours of its pixels.
 #pragma once
 
+#include "gif_frames.h"
+
 #include <gif_lib.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -21,17 +20,13 @@ struct Colour {
 
 class DecodedGif {
   public:
-    explicit DecodedGif(std::span<const uint8_t> bytes) : rest_(bytes) {
-        int error = 0;
-        gif_ = DGifOpen(this, &DecodedGif::read, &error);
+    // The skin's own pictures are read whole, structure and all; `bytes` must outlive this.
+    explicit DecodedGif(std::span<const uint8_t> bytes) : stream_(bytes), gif_(stream_.file()) {
         if (!gif_)
-            throw std::runtime_error(GifErrorString(error));
+            throw std::runtime_error(GifErrorString(stream_.openError()));
         if (DGifSlurp(gif_) != GIF_OK)
             throw std::runtime_error(GifErrorString(gif_->Error));
     }
-    ~DecodedGif() { DGifCloseFile(gif_, nullptr); }
-    DecodedGif(const DecodedGif &) = delete;
-    DecodedGif &operator=(const DecodedGif &) = delete;
 
     const GifFileType &file() const { return *gif_; }
     const SavedImage &frame(int i) const { return gif_->SavedImages[i]; }
@@ -53,14 +48,6 @@ class DecodedGif {
     Colour colour(int x, int y) const { return colour(0, x, y); }
 
   private:
-    static int read(GifFileType *gif, GifByteType *out, int length) {
-        auto *self = static_cast<DecodedGif *>(gif->UserData);
-        size_t n = std::min(size_t(length), self->rest_.size());
-        std::memcpy(out, self->rest_.data(), n);
-        self->rest_ = self->rest_.subspan(n);
-        return int(n);
-    }
-
-    std::span<const uint8_t> rest_;
-    GifFileType *gif_ = nullptr;
+    kcore::GifStream stream_;
+    GifFileType *gif_;
 };

@@ -4,41 +4,59 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfenv>
+#include <iterator>
 #include <map>
 
 namespace {
 
 namespace u = rozorav::unit;
 
-struct Expected {
-    uint32_t unit;
-    int32_t property;
-    int64_t value;
-};
-
+// The window sizes that matter, one column each in the table below.
 struct LayoutCase {
     const char *name;
     int32_t width;
     int32_t height;
-    std::vector<Expected> expected;
+    size_t column;
 };
 
-// Every value the layout writes, at the window sizes that matter.
-std::vector<Expected> full(int64_t W, int64_t H, int64_t passwordLeft) {
-    return {
-        {u::picture1, KC_PROP_LEFT, W - 143}, {u::picture2, KC_PROP_WIDTH, W},
-        {u::picture4, KC_PROP_HEIGHT, H},     {u::picture5, KC_PROP_HEIGHT, H},
-        {u::picture5, KC_PROP_LEFT, W - 3},   {u::picture6, KC_PROP_TOP, H - 3},
-        {u::picture7, KC_PROP_TOP, H - 3},    {u::picture7, KC_PROP_LEFT, W - 3},
-        {u::picture8, KC_PROP_TOP, H - 3},    {u::picture8, KC_PROP_WIDTH, W},
-        {u::picture9, KC_PROP_WIDTH, W - 8},  {u::picture9, KC_PROP_HEIGHT, H - 93},
-        {u::edit1, KC_PROP_TOP, H - 63},      {u::edit1, KC_PROP_WIDTH, W - 8},
-        {u::edit3, KC_PROP_TOP, H - 33},      {u::label1, KC_PROP_TOP, H - 35},
-        {u::label2, KC_PROP_TOP, H - 35},     {u::label1, KC_PROP_LEFT, 25},
-        {u::label2, KC_PROP_LEFT, W - 105},   {u::edit3, KC_PROP_LEFT, passwordLeft},
-    };
-}
+constexpr size_t kSizes = 7;
+
+struct Placement {
+    uint32_t unit;
+    int32_t property;
+    std::array<int64_t, kSizes> value; // at each size, in the order of the cases
+};
+
+// Every value the layout writes. Columns: 440x303 (the design size), 441x303,
+// 600x400, 500x303, 5x3, 0x0, -5x-1. The last row is the password box's left:
+// 130 at the design width, else half the width, truncated toward zero.
+// clang-format off
+const Placement kPlacements[] = {
+    //                             440   441   600   500     5     0    -5
+    {u::picture1, KC_PROP_LEFT,  { 297,  298,  457,  357, -138, -143, -148}},
+    {u::picture2, KC_PROP_WIDTH, { 440,  441,  600,  500,    5,    0,   -5}},
+    {u::picture4, KC_PROP_HEIGHT,{ 303,  303,  400,  303,    3,    0,   -1}},
+    {u::picture5, KC_PROP_HEIGHT,{ 303,  303,  400,  303,    3,    0,   -1}},
+    {u::picture5, KC_PROP_LEFT,  { 437,  438,  597,  497,    2,   -3,   -8}},
+    {u::picture6, KC_PROP_TOP,   { 300,  300,  397,  300,    0,   -3,   -4}},
+    {u::picture7, KC_PROP_TOP,   { 300,  300,  397,  300,    0,   -3,   -4}},
+    {u::picture7, KC_PROP_LEFT,  { 437,  438,  597,  497,    2,   -3,   -8}},
+    {u::picture8, KC_PROP_TOP,   { 300,  300,  397,  300,    0,   -3,   -4}},
+    {u::picture8, KC_PROP_WIDTH, { 440,  441,  600,  500,    5,    0,   -5}},
+    {u::picture9, KC_PROP_WIDTH, { 432,  433,  592,  492,   -3,   -8,  -13}},
+    {u::picture9, KC_PROP_HEIGHT,{ 210,  210,  307,  210,  -90,  -93,  -94}},
+    {u::edit1, KC_PROP_TOP,      { 240,  240,  337,  240,  -60,  -63,  -64}},
+    {u::edit1, KC_PROP_WIDTH,    { 432,  433,  592,  492,   -3,   -8,  -13}},
+    {u::edit3, KC_PROP_TOP,      { 270,  270,  367,  270,  -30,  -33,  -34}},
+    {u::label1, KC_PROP_TOP,     { 268,  268,  365,  268,  -32,  -35,  -36}},
+    {u::label2, KC_PROP_TOP,     { 268,  268,  365,  268,  -32,  -35,  -36}},
+    {u::label1, KC_PROP_LEFT,    {  25,   25,   25,   25,   25,   25,   25}},
+    {u::label2, KC_PROP_LEFT,    { 335,  336,  495,  395, -100, -105, -110}},
+    {u::edit3, KC_PROP_LEFT,     { 130,  220,  300,  250,    2,    0,   -2}},
+};
+// clang-format on
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {
   protected:
@@ -52,9 +70,9 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {
 
 TEST_P(Layout, PlacesEveryControl) {
     rozorav::layoutMainWindow();
-    for (const Expected &e : GetParam().expected)
-        EXPECT_EQ(kernel.integer(e.unit, e.property), e.value)
-            << std::hex << e.unit << std::dec << " property " << e.property;
+    for (const Placement &p : kPlacements)
+        EXPECT_EQ(kernel.integer(p.unit, p.property), p.value[GetParam().column])
+            << std::hex << p.unit << std::dec << " property " << p.property;
 }
 
 TEST_P(Layout, RunTwiceGivesTheSameGeometry) {
@@ -68,22 +86,19 @@ TEST_P(Layout, TruncatesTowardZeroWhateverTheRoundingMode) {
     std::fesetround(FE_DOWNWARD);
     rozorav::layoutMainWindow();
     std::fesetround(FE_TONEAREST);
-    const Expected &password = GetParam().expected.back();
-    EXPECT_EQ(kernel.integer(password.unit, password.property), password.value);
+    const Placement &password = std::end(kPlacements)[-1];
+    EXPECT_EQ(kernel.integer(password.unit, password.property), password.value[GetParam().column]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Layout,
-    ::testing::Values(
-        LayoutCase{"design", 440, 303, full(440, 303, 130)},
-        LayoutCase{"oneWider", 441, 303, full(441, 303, 220)},
-        LayoutCase{"large", 600, 400, full(600, 400, 300)},
-        // The password box (250..426) reaches under 标签2 (395..475).
-        LayoutCase{"overlap", 500, 303, full(500, 303, 250)},
-        // Smaller than the offsets: zero and negative values go out as they are.
-        LayoutCase{"tiny", 5, 3, full(5, 3, 2)},
-        LayoutCase{"empty", 0, 0, full(0, 0, 0)},
-        LayoutCase{"negative", -5, -1, full(-5, -1, -2)}),
+    ::testing::Values(LayoutCase{"design", 440, 303, 0}, LayoutCase{"oneWider", 441, 303, 1},
+                      LayoutCase{"large", 600, 400, 2},
+                      // The password box (250..426) reaches under 标签2 (395..475).
+                      LayoutCase{"overlap", 500, 303, 3},
+                      // Smaller than the offsets: zero and negative values go out as they are.
+                      LayoutCase{"tiny", 5, 3, 4}, LayoutCase{"empty", 0, 0, 5},
+                      LayoutCase{"negative", -5, -1, 6}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LayoutSpots, DesignSizeMatchesTheDesignedRow) {

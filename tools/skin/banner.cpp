@@ -56,9 +56,10 @@ struct Look {
     bool flash = false; // the whole ribbon lit up
 };
 
-struct FrameSpec {
-    Area area;
-    int delay;
+// One step of the animation: the area its frame redraws, how long it stays, what it shows.
+struct BannerStep {
+    Area redrawn;
+    int delayCentiseconds;
     Look look;
 };
 
@@ -68,22 +69,22 @@ constexpr int kSweepSteps = 11;
 constexpr std::array<int, kSweepSteps> kSweepLefts{4, 17, 26, 35, 47, 60, 73, 82, 91, 103, 116};
 constexpr std::array<int, kSweepSteps> kSweepWidths{22, 18, 18, 22, 22, 22, 18, 18, 22, 22, 10};
 
-std::array<FrameSpec, kBannerFrames> frameSpecs() {
-    std::array<FrameSpec, kBannerFrames> specs{};
-    specs[0] = {{0, 0, kBannerWidth, kBannerHeight}, 10, {}};
-    specs[1] = {{3, 8, 125, 94}, 10, {true, -1, false}};
+std::array<BannerStep, kBannerFrames> bannerSteps() {
+    std::array<BannerStep, kBannerFrames> steps{};
+    steps[0] = {{0, 0, kBannerWidth, kBannerHeight}, 10, {}};
+    steps[1] = {{3, 8, 125, 94}, 10, {true, -1, false}};
     for (int i = 0; i < kSweepSteps; ++i) {
         int gleam = i + 1 < kSweepSteps ? i : -1; // the last step only clears the light
-        specs[size_t(2 + i)] = {
+        steps[size_t(2 + i)] = {
             {kSweepLefts[size_t(i)], kBandTop, kSweepWidths[size_t(i)], kBandHeight},
             10,
             {true, gleam, false}};
     }
     const Area band{kBandLeft, kBandTop, kBandWidth, kBandHeight};
-    specs[13] = {band, 0, {true, -1, true}};
-    specs[14] = {band, 0, {true, -1, false}};
-    specs[15] = {band, 0, {true, -1, true}};
-    return specs;
+    steps[13] = {band, 0, {true, -1, true}};
+    steps[14] = {band, 0, {true, -1, false}};
+    steps[15] = {band, 0, {true, -1, true}};
+    return steps;
 }
 
 // Ordered-dither thresholds in 0..1.
@@ -301,20 +302,20 @@ Canvas drawLook(const Look &look) {
 }
 
 // The frame's pixels: what changed since the previous picture, the rest transparent.
-GifFrame frameOf(const FrameSpec &spec, const Canvas &previous, const Canvas &current,
+GifFrame frameOf(const BannerStep &step, const Canvas &previous, const Canvas &current,
                  Palette &palette, bool first) {
     GifFrame frame;
-    frame.left = spec.area.left;
-    frame.top = spec.area.top;
-    frame.width = spec.area.width;
-    frame.height = spec.area.height;
-    frame.delay = spec.delay;
+    frame.left = step.redrawn.left;
+    frame.top = step.redrawn.top;
+    frame.width = step.redrawn.width;
+    frame.height = step.redrawn.height;
+    frame.delay = step.delayCentiseconds;
     frame.disposal = 1;
     frame.transparentIndex = kTransparent;
     for (int y = 0; y < current.height(); ++y)
         for (int x = 0; x < current.width(); ++x) {
             bool changed = first || current.at(x, y) != previous.at(x, y);
-            if (!spec.area.contains(x, y)) {
+            if (!step.redrawn.contains(x, y)) {
                 if (changed)
                     throw std::logic_error("banner frame changes pixels outside its area");
                 continue;
@@ -334,14 +335,14 @@ GifPicture drawBanner() {
     picture.loopForever = true;
     Palette palette(kTransparent); // index 255 is kept for transparency
     // The loop ends where it starts, so frame 1 is drawn over the last frame's picture.
-    const auto specs = frameSpecs();
+    const auto steps = bannerSteps();
     std::vector<Canvas> looks;
-    for (const FrameSpec &spec : specs)
-        looks.push_back(drawLook(spec.look));
+    for (const BannerStep &step : steps)
+        looks.push_back(drawLook(step.look));
     reduceColours(looks, kTransparent);
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const Canvas &previous = looks[i == 0 ? specs.size() - 1 : i - 1];
-        picture.frames.push_back(frameOf(specs[i], previous, looks[i], palette, i == 0));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Canvas &previous = looks[i == 0 ? steps.size() - 1 : i - 1];
+        picture.frames.push_back(frameOf(steps[i], previous, looks[i], palette, i == 0));
     }
     picture.colourTable = palette.table(256);
     return picture;
