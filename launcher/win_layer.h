@@ -11,7 +11,7 @@
 namespace rozorav::win {
 
 // The path buffer: an ANSI text that grows as needed, so a path of any length
-// fits (where the original kept 260 bytes).
+// fits, however deep the folder.
 using PathBuffer = std::string;
 
 // ---- Process and module --------------------------------------------------

@@ -72,31 +72,23 @@ install(FILES ${_rozorav_packaging}/rozorav.desktop
 find_program(ROZORAV_IMAGEMAGICK_CONVERT NAMES convert REQUIRED)
 
 set(_rozorav_skin_dir ${CMAKE_BINARY_DIR}/skin)
-if(TARGET ${ROZORAV_SKIN_TARGET} OR EXISTS ${_rozorav_skin_dir}/icon16.gif)
-  set(_rozorav_icons)
-  foreach(_size 16 32 48)
-    set(_png ${_rozorav_packaging}/icons/${_size}x${_size}/apps/rozorav.png)
-    add_custom_command(
-      OUTPUT ${_png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_rozorav_packaging}/icons/${_size}x${_size}/apps
-      COMMAND ${ROZORAV_IMAGEMAGICK_CONVERT} ${_rozorav_skin_dir}/icon${_size}.gif[0] -coalesce
-              -strip PNG32:${_png}
-      DEPENDS ${_rozorav_skin_dir}/icon${_size}.gif
-      COMMENT "Icon ${_size}x${_size} for the desktop"
-      VERBATIM)
-    list(APPEND _rozorav_icons ${_png})
-    install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
-            COMPONENT rozorav)
-  endforeach()
-  add_custom_target(rozorav_icons ALL DEPENDS ${_rozorav_icons})
-  if(TARGET ${ROZORAV_SKIN_TARGET})
-    add_dependencies(rozorav_icons ${ROZORAV_SKIN_TARGET})
-  endif()
-else()
-  # TODO: drop this branch once the skin generator's target exists.
-  message(WARNING "packaging: neither the target ${ROZORAV_SKIN_TARGET} nor "
-                  "${_rozorav_skin_dir}/icon16.gif exists; the desktop icons are not installed")
-endif()
+set(_rozorav_icons)
+foreach(_size 16 32 48)
+  set(_png ${_rozorav_packaging}/icons/${_size}x${_size}/apps/rozorav.png)
+  add_custom_command(
+    OUTPUT ${_png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_rozorav_packaging}/icons/${_size}x${_size}/apps
+    COMMAND ${ROZORAV_IMAGEMAGICK_CONVERT} ${_rozorav_skin_dir}/icon${_size}.gif[0] -coalesce
+            -strip PNG32:${_png}
+    DEPENDS ${_rozorav_skin_dir}/icon${_size}.gif
+    COMMENT "Icon ${_size}x${_size} for the desktop"
+    VERBATIM)
+  list(APPEND _rozorav_icons ${_png})
+  install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+          COMPONENT rozorav)
+endforeach()
+add_custom_target(rozorav_icons ALL DEPENDS ${_rozorav_icons})
+add_dependencies(rozorav_icons ${ROZORAV_SKIN_TARGET})
 
 # ---- Debian package ------------------------------------------------------------
 
