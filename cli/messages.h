@@ -39,6 +39,10 @@ enum class Text {
     causeIsFolder,
     causeNotRegular,
     causeChanged,
+    outputNotRegular,
+    waitingForInput,
+    inputTooLarge,
+    folderNotFlushed,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.
