@@ -30,7 +30,8 @@ constexpr Entry kTexts[] = {
      "\n"
      "Options:\n"
      "  --password-file FILE  read the password from FILE (\"-\": standard input),\n"
-     "                        one trailing newline removed. Without it the password\n"
+     "                        one trailing newline (LF or CR LF) removed; no other\n"
+     "                        control character may appear. Without it the password\n"
      "                        is asked on the terminal (twice for protect). It is\n"
      "                        never taken from the command line.\n"
      "  --force               replace OUTPUT if it exists (a file or a symbolic link,\n"
@@ -52,7 +53,8 @@ constexpr Entry kTexts[] = {
      "  restore  写出输出文件：受保护文件（输入文件）中的图片。\n"
      "\n"
      "选项：\n"
-     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行。\n"
+     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行\n"
+     "                        （LF 或 CR LF），不得含有其他控制字符。\n"
      "                        不给出时在终端上询问密码（protect 询问两次）。\n"
      "                        密码从不取自命令行。\n"
      "  --force               输出文件已存在时替换它（文件或符号链接，绝不替换设备、\n"
@@ -123,6 +125,11 @@ constexpr Entry kTexts[] = {
      "holds more than {} MiB, the most that is read into memory; nothing was written",
      "无法读取“{}”：它不给出自己的大小（管道、设备或系统文件），且内容超过可读入内存的上限 "
      "{} MiB，未写入任何内容"},
+    {Text::passwordControlCharacter,
+     "the password file \"{}\" holds a control character (a carriage return, a tab, a second "
+     "line...) besides its one trailing newline; nothing was written",
+     "密码文件“{}”中除末尾的一个换行外还含有控制字符（回车、制表符、第二行……），"
+     "未写入任何内容"},
     {Text::folderNotFlushed,
      "\"{}\" was written, but its folder could not be flushed to the disk: {}",
      "“{}”已写入，但无法把它所在的文件夹同步到磁盘：{}"},

@@ -42,6 +42,7 @@ enum class Text {
     outputNotRegular,
     waitingForInput,
     inputTooLarge,
+    passwordControlCharacter,
     folderNotFlushed,
 };
 
