@@ -11,6 +11,13 @@ namespace rozorav::files {
 
 namespace {
 
+// A test build takes the named path that file systems without O_TMPFILE need.
+#ifdef ROZORAV_FILES_NAMED_TEMPORARY_ONLY
+constexpr bool kTryUnnamed = false;
+#else
+constexpr bool kTryUnnamed = true;
+#endif
+
 // Every this many bytes written, the disk is asked to start writing them, so
 // that it works while the rest is written and the final fsync has little left.
 constexpr uint64_t kWritebackStep = uint64_t{64} << 20;
@@ -142,7 +149,8 @@ Outcome AtomicFile::open(const std::string &targetPath, bool replaceExisting,
     // The kernel masks the creation mode with the umask, as for any new file.
     const mode_t createMode = mode.value_or(0666) & 0777;
 
-    fd_ = openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+    fd_ = kTryUnnamed ? openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode)
+                      : (errno = EOPNOTSUPP, -1);
     // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {

@@ -123,11 +123,15 @@ TEST_F(Output, AFailedWriteLeavesTheOldFileAsItWas) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4, 4};
         setrlimit(RLIMIT_FSIZE, &limit);
-        AtomicFile file;
-        if (!file.open(path("out"), true, std::nullopt).ok())
-            _exit(1);
-        const Outcome written = file.write(bytesOf("longer than four bytes"));
-        _exit(written.failure == Failure::system && written.errorNumber == EFBIG ? 0 : 2);
+        bool tooLarge = false;
+        {
+            AtomicFile file;
+            if (file.open(path("out"), true, std::nullopt).ok()) {
+                const Outcome written = file.write(bytesOf("longer than four bytes"));
+                tooLarge = written.failure == Failure::system && written.errorNumber == EFBIG;
+            }
+        } // the uncommitted file goes before the child ends
+        _exit(tooLarge ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
