@@ -19,10 +19,11 @@ struct FileResult {
 FileResult readWholeFile(const char *gbkPath);
 
 // Writes the file with exactly these bytes through the file-output piece shared
-// with the command-line tool: atomically, flushed to the disk with its folder;
-// any failure (a failed flush included) leaves the earlier file as it was and
-// carries its reason. A symbolic link at the path is replaced by the file, never
-// written through; a folder, device node, FIFO or socket there is refused. A
+// with the command-line tool: atomically, flushed to the disk with its folder.
+// A failure carries its reason and leaves the earlier file as it was (a failed
+// flush of the content included); only when the folder cannot be flushed is
+// the new file already in place, and the reason says so. A symbolic link at the path is replaced by
+// the file, never written through; a folder, device node, FIFO or socket there is refused. A
 // replaced regular file keeps its permission bits; a new file gets 0666 masked
 // by the umask.
 FileResult writeWholeFile(const char *gbkPath, const kc_buffer *content);
