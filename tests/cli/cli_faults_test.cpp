@@ -320,6 +320,13 @@ bool readUntil(int fd, std::string &seen, const std::string &wanted) {
     return true;
 }
 
+// Whether 'child' has not ended yet; it stays to be waited for.
+bool stillRunning(pid_t child) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
 // Opening a FIFO waits for a writer, as with other tools; on a terminal the
 // tool says so first. Then the input is read whole, whatever its size says.
 TEST(CliFaults, FifoInputSaysItWaitsThenIsReadWhole) {
@@ -339,10 +346,17 @@ TEST(CliFaults, FifoInputSaysItWaitsThenIsReadWhole) {
     ASSERT_GT(child, 0);
     std::string seen;
     const bool said = readUntil(terminal, seen, "waiting for input: \"fifo\" is a FIFO");
-    {
-        std::ofstream writer(fifo, std::ios::binary); // opens once the tool reads
-        writer << kPicture;
+    // The writer's end opens only once the tool has the reading end open.
+    int writer = -1;
+    while (writer < 0 && stillRunning(child)) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0)
+            poll(nullptr, 0, 1);
     }
+    ASSERT_GE(writer, 0) << seen;
+    EXPECT_EQ(write(writer, kPicture.data(), kPicture.size()),
+              static_cast<ssize_t>(kPicture.size()));
+    close(writer);
     readUntil(terminal, seen, "\x04never"); // drain until the child closes the terminal
     int wstatus = 0;
     waitpid(child, &wstatus, 0);
