@@ -17,9 +17,9 @@ namespace {
 // Large enough that system calls cost little, small enough to keep the
 // resident memory far below the tool's 64 MiB bound.
 constexpr size_t kCopyBuffer = 1 << 20;
-// Input that cannot be read where it lies is held whole; this keeps it, with
-// the copy buffer, within the same bound.
-constexpr uint64_t kInMemoryInputLimit = uint64_t{32} << 20;
+// Input that cannot be read where it lies is held whole; this keeps it (twice,
+// while its buffer grows) within the same bound.
+constexpr uint64_t kInMemoryInputLimit = uint64_t{16} << 20;
 constexpr uint64_t kCopyStep = uint64_t{64} << 20;
 
 // The named temporary file (only where the file system has no unnamed ones)

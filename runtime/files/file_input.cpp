@@ -1,5 +1,6 @@
 #include "file_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -26,13 +27,19 @@ bool sizeIsReliable(int fd, const struct stat &info) {
 }
 
 Outcome readToEnd(int fd, uint64_t limit, std::vector<uint8_t> &out) {
-    constexpr size_t kStep = 64 * 1024;
+    constexpr uint64_t kStep = 64 * 1024;
     const size_t start = out.size();
     for (;;) {
-        out.resize(out.size() + kStep);
-        const ssize_t n = read(fd, out.data() + out.size() - kStep, kStep);
+        // One byte past the limit tells "too large" without reading on.
+        const uint64_t room = limit + 1 - (out.size() - start);
+        const size_t want = static_cast<size_t>(std::min(kStep, room));
+        if (out.capacity() - out.size() < want)
+            out.reserve(static_cast<size_t>(std::min<uint64_t>(
+                std::max<uint64_t>(out.capacity() * 2, out.size() + want), start + limit + 1)));
+        out.resize(out.size() + want);
+        const ssize_t n = read(fd, out.data() + out.size() - want, want);
         const int error = errno;
-        out.resize(out.size() - kStep + (n > 0 ? static_cast<size_t>(n) : 0));
+        out.resize(out.size() - want + (n > 0 ? static_cast<size_t>(n) : 0));
         if (n < 0 && error == EINTR)
             continue;
         if (n < 0)

@@ -15,9 +15,9 @@ namespace rozorav::files {
 // with a size above 0 outside the kernel's pseudo file systems.
 bool sizeIsReliable(int fd, const struct stat &info);
 
-// Appends what 'fd' holds from its position to its end to 'out'. Failure::system
-// with EFBIG when that is more than 'limit' bytes, with the read's errno when a
-// read fails.
+// Appends what 'fd' holds from its position to its end to 'out', never holding
+// more than 'limit' + 1 of its bytes. Failure::system with EFBIG when that is
+// more than 'limit' bytes, with the read's errno when a read fails.
 Outcome readToEnd(int fd, uint64_t limit, std::vector<uint8_t> &out);
 
 // Whether two fstat results of one regular file show the same content: same

@@ -245,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LongestOutputName", nullptr, {{"protect", "pic", kLongName, "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
         FaultCase{"LongestOutputNameReplaced", [](Workspace &w) { writeFile(w.work() / kLongName, "old"); }, {{"protect", "pic", kLongName, "--force", "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
         FaultCase{"ProcFileIsReadWhole", nullptr, {{"protect", "/proc/version", "out", "--password-file", "pw"}}, 0, "", {{"out", {protectedText(procVersion(), "pw"), 0444 & ~022}}}},
+        FaultCase{"EndlessInputRefused", nullptr, {{"protect", "/dev/zero", "out", "--password-file", "pw"}}, 3, "cannot read \"/dev/zero\": it does not tell its size (a pipe, a device or a system file) and holds more than 16 MiB", {}},
         FaultCase{"CrLfPasswordFile", nullptr, {{"restore", "prot", "out", "--password-file", "pw-crlf"}}, 0, "", {{"out", {kPicture}}}},
         FaultCase{"TabInPasswordFile", nullptr, {{"protect", "pic", "out", "--password-file", "pw-tab"}}, 2, "the password file \"pw-tab\" holds a control character", {}},
         FaultCase{"SecondLineInPasswordFile", nullptr, {{"restore", "prot", "out", "--password-file", "pw-two-lines"}}, 2, "control character", {}},

@@ -43,12 +43,15 @@ TEST_F(Input, ReadToEndReadsWhateverTheSizeSaysAndStopsAtTheLimit) {
         ASSERT_TRUE(readToEnd(status.get(), 1 << 20, content).ok());
     }
     EXPECT_EQ(std::string(content.begin(), content.begin() + 5), "Name:");
-    put("big", std::string(100, 'x'));
-    Fd big(path("big"));
+    put("hundred", std::string(100, 'x'));
+    std::vector<uint8_t> exactly;
+    EXPECT_TRUE(readToEnd(Fd(path("hundred")).get(), 100, exactly).ok());
+    EXPECT_EQ(exactly.size(), 100u);
     std::vector<uint8_t> tooMuch;
-    const Outcome outcome = readToEnd(big.get(), 99, tooMuch);
+    const Outcome outcome = readToEnd(Fd(path("hundred")).get(), 99, tooMuch);
     EXPECT_EQ(outcome.failure, Failure::system);
     EXPECT_EQ(outcome.errorNumber, EFBIG);
+    EXPECT_LE(tooMuch.capacity(), 100u) << "nothing is held beyond the limit and one byte";
 }
 
 } // namespace
