@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,6 +223,24 @@ void makeFifo(Workspace &w) {
     ASSERT_EQ(mkfifo((w.work() / "out").c_str(), 0644), 0);
 }
 
+// Were the tool to replace device nodes again, as root it would replace
+// /dev/null itself: root aims at a null device of its own in the folder.
+const bool kRoot = geteuid() == 0;
+const std::string kDevice = kRoot ? "dev" : "/dev/null";
+const std::string kDeviceRefused = "\"" + kDevice + "\" exists and is not a regular file";
+
+void makeDevice(Workspace &w) {
+    if (kRoot) {
+        ASSERT_EQ(mknod((w.work() / kDevice).c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+}
+
+std::map<std::string, Expected> deviceAfter() {
+    if (kRoot)
+        return {{kDevice, Expected{}}};
+    return {};
+}
+
 const std::string kProtectedPic = protectedText(kPicture, "pw");
 const std::string kNotRegular = "\"out\" exists and is not a regular file";
 
@@ -236,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FifoOutputRefused", makeFifo, {{"protect", "pic", "out", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
         FaultCase{"FifoOutputRefusedWithForce", makeFifo, {{"protect", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
         FaultCase{"FifoOutputRefusedInChinese", makeFifo, {{"protect", "pic", "out", "--force", "--password-file", "pw"}, kChinese}, 3, "“out”已存在且不是普通文件", {{"out", {}}}},
-        FaultCase{"DeviceOutputRefused", nullptr, {{"restore", "prot", "/dev/null", "--password-file", "pw"}}, 3, "\"/dev/null\" exists and is not a regular file", {}},
-        FaultCase{"DeviceOutputRefusedWithForce", nullptr, {{"restore", "prot", "/dev/null", "--force", "--password-file", "pw"}}, 3, "\"/dev/null\" exists and is not a regular file", {}},
+        FaultCase{"DeviceOutputRefused", makeDevice, {{"restore", "prot", kDevice, "--password-file", "pw"}}, 3, kDeviceRefused.c_str(), deviceAfter()},
+        FaultCase{"DeviceOutputRefusedWithForce", makeDevice, {{"restore", "prot", kDevice, "--force", "--password-file", "pw"}}, 3, kDeviceRefused.c_str(), deviceAfter()},
         FaultCase{"SocketOutputRefusedWithForce", [](Workspace &w) { w.makeSocket("out"); }, {{"protect", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
         FaultCase{"SymlinkOutputReplacedNotFollowed", [](Workspace &w) { fs::create_symlink("existing", w.work() / "out"); }, {{"protect", "pic", "out", "--force", "--password-file", "pw"}}, 0, "", {{"out", {kProtectedPic}}, {"existing", {"old"}}}},
         FaultCase{"FileSizeLimitIsAFileError", nullptr, {{"protect", "big", "existing", "--force", "--password-file", "pw"}, kEnglish, 8}, 3, "cannot write \"existing\": File too large; no file was changed", {{"existing", {"old"}}}},

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,14 +77,21 @@ TEST_F(Saving, ALinkTargetIsNamedInGbk) {
 
 TEST_F(Saving, AFifoOrADeviceIsNeverReplaced) {
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-    for (const std::string &target : {path("fifo"), std::string("/dev/null")}) {
+    // Were saving to replace device nodes again, as root it would replace
+    // /dev/null itself: root aims at a null device of its own.
+    std::string device = "/dev/null";
+    if (geteuid() == 0) {
+        device = path("device");
+        ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    for (const std::string &target : {path("fifo"), device}) {
         const auto saved = kcore::writeWholeFile(target.c_str(), content_);
         EXPECT_FALSE(saved.ok) << target;
         EXPECT_EQ(saved.reason, gbk("这不是一个普通文件，不能替换它")) << target;
     }
     EXPECT_TRUE(fs::is_fifo(path("fifo")));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(entries(), 1u);
+    EXPECT_TRUE(fs::is_character_file(device));
+    EXPECT_EQ(entries(), geteuid() == 0 ? 2u : 1u);
 }
 
 // The reason is the failure's own, not whatever an earlier call left in errno.
