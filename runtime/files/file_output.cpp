@@ -220,15 +220,22 @@ Outcome AtomicFile::commit() {
         return fail({Failure::exists, 0});
 
     if (temporaryName_.empty()) {
-        // Replacing goes through a second name, since a link cannot replace.
-        std::string linkedName = name_;
-        if (replaceExisting_)
-            linkedName = randomHiddenName();
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        int linked =
-            linkat(AT_FDCWD, self.c_str(), folderFd_, linkedName.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT) // no /proc: needs CAP_DAC_READ_SEARCH
-            linked = linkat(fd_, "", folderFd_, linkedName.c_str(), AT_EMPTY_PATH);
+        auto linkAs = [&](const std::string &name) {
+            const int linked =
+                linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno == ENOENT) // no /proc: needs CAP_DAC_READ_SEARCH
+                return linkat(fd_, "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+            return linked;
+        };
+        // Replacing goes through a second name, since a link cannot replace.
+        std::string linkedName = replaceExisting_ ? randomHiddenName() : name_;
+        int linked = linkAs(linkedName);
+        for (int attempt = 0; replaceExisting_ && linked != 0 && errno == EEXIST && attempt < 100;
+             ++attempt) {
+            linkedName = randomHiddenName();
+            linked = linkAs(linkedName);
+        }
         if (linked != 0) {
             const int error = errno;
             if (error == EEXIST && !replaceExisting_)
