@@ -301,25 +301,61 @@ bool writesInto(pid_t pid, const fs::path &folder, const std::set<fs::path> &inp
     return false;
 }
 
+// Whether 'child' has not ended yet; it stays to be waited for.
+bool stillRunning(pid_t child) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+// Waits until 'child' has its output open (true), or has ended (false).
+bool awaitOutputOpen(pid_t child, const Workspace &workspace, const std::set<fs::path> &inputs) {
+    for (;;) {
+        if (writesInto(child, workspace.work(), inputs))
+            return true;
+        if (!stillRunning(child))
+            return false;
+    }
+}
+
+// A large input without disk space behind it: the tool spends a while on it.
+fs::path makeSparseInput(const Workspace &workspace) {
+    const fs::path input = workspace.work() / "sparse";
+    writeFile(input, "");
+    fs::resize_file(input, uint64_t{256} << 20);
+    return input;
+}
+
 // A kill -9 cannot be caught: the output must have no name until complete.
 TEST(CliFaults, KilledMidWriteLeavesNoFile) {
     Workspace workspace;
-    const fs::path big = workspace.work() / "sparse";
-    writeFile(big, "");
-    fs::resize_file(big, uint64_t{256} << 20); // sparse: no disk space, yet a long protect
+    const fs::path input = makeSparseInput(workspace);
     const pid_t child = workspace.start({{"protect", "sparse", "out", "--password-file", "pw"}});
-    bool killed = false;
-    while (!killed) {
-        if (writesInto(child, workspace.work(), {big, workspace.work() / "pw"})) {
-            kill(child, SIGKILL);
-            killed = true;
-        } else if (waitpid(child, nullptr, WNOHANG) == child) {
-            break;
-        }
-    }
-    ASSERT_TRUE(killed) << "the tool ended before its output was seen open";
+    const bool open = awaitOutputOpen(child, workspace, {input, workspace.work() / "pw"});
+    kill(child, SIGKILL);
     const Result r = workspace.finish(child);
+    ASSERT_TRUE(open) << "the tool ended before its output was seen open: " << r.err;
     EXPECT_EQ(r.status, 128 + SIGKILL);
+    std::set<std::string> expected = Workspace::startingNames();
+    expected.insert("sparse");
+    EXPECT_EQ(workspace.names(), expected);
+}
+
+// A picture that grows while it is copied would give a mixture of two versions.
+TEST(CliFaults, InputThatChangesWhileReadIsReported) {
+    Workspace workspace;
+    const fs::path input = makeSparseInput(workspace);
+    const pid_t child = workspace.start({{"protect", "sparse", "out", "--password-file", "pw"}});
+    const bool open = awaitOutputOpen(child, workspace, {input, workspace.work() / "pw"});
+    kill(child, SIGSTOP); // the change lands before the copy can end
+    std::ofstream(input, std::ios::binary | std::ios::app) << "more";
+    kill(child, SIGCONT);
+    const Result r = workspace.finish(child);
+    ASSERT_TRUE(open) << "the tool ended before its output was seen open: " << r.err;
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("cannot read \"sparse\": the file changed while it was being read"),
+              std::string::npos)
+        << r.err;
     std::set<std::string> expected = Workspace::startingNames();
     expected.insert("sparse");
     EXPECT_EQ(workspace.names(), expected);
@@ -338,13 +374,6 @@ bool readUntil(int fd, std::string &seen, const std::string &wanted) {
         seen.append(buffer, static_cast<size_t>(n));
     }
     return true;
-}
-
-// Whether 'child' has not ended yet; it stays to be waited for.
-bool stillRunning(pid_t child) {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
 }
 
 // Opening a FIFO waits for a writer, as with other tools; on a terminal the
