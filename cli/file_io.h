@@ -1,59 +1,82 @@
 // File access for rozorav-cli: the input opened once and checked, an output
-// that appears under its name only when complete, and range copies that let
-// the kernel move the bytes. Failures throw CliError with a message that names
-// the file and the cause.
+// that appears under its name only when complete (through the file-output
+// piece shared with the window), and range copies that let the kernel move the
+// bytes. Failures throw CliError with a message that names the file and the cause.
 #pragma once
 
 #include "cli_error.h"
 #include "messages.h"
 
+#include "file_output.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace rozorav::cli {
 
-// A regular file opened for reading.
+// The input file. A regular file whose size can be trusted is read where it
+// lies; anything else (a pipe, a device, a file of /proc or /sys) is read to
+// its end into memory, up to a bound.
 class InputFile {
   public:
-    // Throws CliError (file status) when 'path' cannot be opened or is not a
-    // regular file (a folder, a device, a pipe).
+    // Throws CliError (file status) when 'path' cannot be opened or read, is a
+    // folder, or holds more than the in-memory bound. Opening a FIFO waits for
+    // its writer, as other tools do; on a terminal the tool says that it waits.
     InputFile(Language language, std::string path);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
 
-    int fd() const { return fd_; }
     const std::string &path() const { return path_; }
     uint64_t size() const { return size_; }
-    dev_t device() const { return device_; }
-    ino_t inode() const { return inode_; }
+    dev_t device() const { return opened_.st_dev; }
+    ino_t inode() const { return opened_.st_ino; }
+    // The input's permission bits, for the output.
+    mode_t permissions() const { return opened_.st_mode & 0777; }
 
     // Reads up to buffer.size() bytes at the current position; 0 at the end.
     size_t read(std::span<uint8_t> buffer);
 
+    // Throws CliError (file status) when the file no longer has the size and
+    // modification time it had when opened: the output would mix two versions.
+    void checkUnchanged() const;
+
+    // A CliError saying the input changed while it was being read.
+    CliError changedError() const;
+
   private:
+    friend class AtomicOutput;
+
     Language language_;
     std::string path_;
     int fd_ = -1;
+    struct stat opened_ {};
     uint64_t size_ = 0;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    bool inMemory_ = false;
+    std::vector<uint8_t> content_; // when inMemory_
+    uint64_t position_ = 0;        // of read(), when inMemory_
 };
 
 // Refuses an OUTPUT that is the input itself (same device and inode, however
-// named), a folder, or an existing file without 'force'. Call before asking
-// for the password, so that nothing is typed in vain.
+// named), a folder, a device node, a FIFO or a socket (whatever 'force' says),
+// or an existing file without 'force'. Call before asking for the password, so
+// that nothing is typed in vain.
 void checkOutput(Language language, const InputFile &input, const std::string &outputPath,
                  bool force);
 
-// A temporary file beside the target that replaces it by rename on commit().
-// Until then the target is untouched; the temporary file is removed if the
-// object is destroyed uncommitted or the program is interrupted.
+// The output: written to a temporary file beside the target that takes the
+// target's name on commit(). Until then the target is untouched; nothing is
+// left behind if the object is destroyed uncommitted or the program is
+// interrupted (or killed, where the file system has unnamed temporary files).
 class AtomicOutput {
   public:
-    AtomicOutput(Language language, std::string targetPath, bool replaceExisting);
+    // 'permissions' are masked by the umask.
+    AtomicOutput(Language language, std::string targetPath, bool replaceExisting,
+                 mode_t permissions);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput &) = delete;
     AtomicOutput &operator=(const AtomicOutput &) = delete;
@@ -63,22 +86,16 @@ class AtomicOutput {
     // Appends 'length' bytes of 'input' starting at 'offset'.
     void copyFrom(const InputFile &input, uint64_t offset, uint64_t length);
 
-    // Flushes to the disk and renames onto the target.
+    // Flushes to the disk and gives the file the target's name.
     void commit();
 
   private:
-    [[noreturn]] void failWrite(int errorNumber) const;
-    // Counts bytes appended and starts their writeback in large steps.
-    void wrote(uint64_t count);
+    [[noreturn]] void fail(files::Outcome outcome) const;
 
     Language language_;
     std::string target_;
-    std::string temporary_;
-    bool replaceExisting_;
-    int fd_ = -1;
+    files::AtomicFile file_;
     bool useCopyFileRange_ = true;
-    uint64_t written_ = 0;
-    uint64_t writebackStart_ = 0; // bytes before this one are already being written back
 };
 
 } // namespace rozorav::cli

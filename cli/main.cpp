@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -45,9 +46,7 @@ void checkRestorable(Language language, InputFile &input, const std::string &pas
             static_cast<size_t>(std::min<uint64_t>(buffer.size(), input.size() - seen));
         const size_t n = input.read(std::span(buffer).first(want));
         if (n == 0)
-            throw CliError{exitFile,
-                           message(language, Text::cannotRead,
-                                   {input.path(), message(language, Text::causeChanged)})};
+            throw input.changedError();
         check.feed(std::span(buffer).first(n));
         seen += n;
     }
@@ -60,10 +59,11 @@ void runProtect(Language language, InputFile &input, const std::string &outputPa
                 const std::string &password) {
     checkRestorable(language, input, password);
     const protect::ProtectPlan plan = protect::planProtect(input.size(), password);
-    AtomicOutput output(language, outputPath, force);
+    AtomicOutput output(language, outputPath, force, input.permissions());
     output.copyFrom(input, plan.tail.offset, plan.tail.length);
     output.write(asBytes(plan.separator));
     output.copyFrom(input, plan.head.offset, plan.head.length);
+    input.checkUnchanged();
     output.commit();
 }
 
@@ -83,9 +83,10 @@ void runRestore(Language language, InputFile &input, const std::string &outputPa
     if (!plan)
         throw CliError{exitPasswordDoesNotFit,
                        message(language, Text::passwordDoesNotFit, {input.path()})};
-    AtomicOutput output(language, outputPath, force);
+    AtomicOutput output(language, outputPath, force, input.permissions());
     output.copyFrom(input, plan->second.offset, plan->second.length);
     output.copyFrom(input, plan->first.offset, plan->first.length);
+    input.checkUnchanged();
     output.commit();
 }
 
@@ -123,6 +124,9 @@ int main(int argc, char **argv) {
     if (std::setlocale(LC_ALL, "") == nullptr)
         std::setlocale(LC_CTYPE, "");
     const Language language = languageFromEnvironment();
+    // Over a file size limit, a write then fails with EFBIG and is reported,
+    // instead of the signal ending the tool with its temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(language, argc, argv);
     } catch (const CliError &error) {

@@ -30,10 +30,12 @@ constexpr Entry kTexts[] = {
      "\n"
      "Options:\n"
      "  --password-file FILE  read the password from FILE (\"-\": standard input),\n"
-     "                        one trailing newline removed. Without it the password\n"
+     "                        one trailing newline (LF or CR LF) removed; no other\n"
+     "                        control character may appear. Without it the password\n"
      "                        is asked on the terminal (twice for protect). It is\n"
      "                        never taken from the command line.\n"
-     "  --force               replace OUTPUT if it exists.\n"
+     "  --force               replace OUTPUT if it exists (a file or a symbolic link,\n"
+     "                        never a device, FIFO or socket).\n"
      "  --help, --version     print this help or the version.\n"
      "\n"
      "The password stands in the protected file in plain text: this keeps a\n"
@@ -51,10 +53,12 @@ constexpr Entry kTexts[] = {
      "  restore  写出输出文件：受保护文件（输入文件）中的图片。\n"
      "\n"
      "选项：\n"
-     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行。\n"
+     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行\n"
+     "                        （LF 或 CR LF），不得含有其他控制字符。\n"
      "                        不给出时在终端上询问密码（protect 询问两次）。\n"
      "                        密码从不取自命令行。\n"
-     "  --force               输出文件已存在时替换它。\n"
+     "  --force               输出文件已存在时替换它（文件或符号链接，绝不替换设备、\n"
+     "                        FIFO 或套接字）。\n"
      "  --help, --version     显示本帮助或版本。\n"
      "\n"
      "密码以明文保存在受保护文件中：这只能挡住随意的目光，并不是加密。\n"
@@ -112,6 +116,27 @@ constexpr Entry kTexts[] = {
     {Text::causeIsFolder, "it is a folder", "它是一个文件夹"},
     {Text::causeNotRegular, "it is not a regular file", "它不是普通文件"},
     {Text::causeChanged, "the file changed while it was being read", "文件在读取过程中被改动"},
+    {Text::outputNotRegular,
+     "\"{}\" exists and is not a regular file (a device, a FIFO or a socket); it is never "
+     "replaced, not even with --force; nothing was written",
+     "“{}”已存在且不是普通文件（设备、FIFO 或套接字），即使使用 --force 也不会替换它，"
+     "未写入任何内容"},
+    {Text::waitingForInput,
+     "waiting for input: \"{}\" is a FIFO and opens once something writes to it",
+     "正在等待输入：“{}”是一个 FIFO，有程序向它写入时才会打开"},
+    {Text::inputTooLarge,
+     "cannot read \"{}\": it does not tell its size (a pipe, a device or a system file) and "
+     "holds more than {} MiB, the most that is read into memory; nothing was written",
+     "无法读取“{}”：它不给出自己的大小（管道、设备或系统文件），且内容超过可读入内存的上限 "
+     "{} MiB，未写入任何内容"},
+    {Text::passwordControlCharacter,
+     "the password file \"{}\" holds a control character (a carriage return, a tab, a second "
+     "line...) besides its one trailing newline; nothing was written",
+     "密码文件“{}”中除末尾的一个换行外还含有控制字符（回车、制表符、第二行……），"
+     "未写入任何内容"},
+    {Text::folderNotFlushed,
+     "\"{}\" was written, but its folder could not be flushed to the disk: {}",
+     "“{}”已写入，但无法把它所在的文件夹同步到磁盘：{}"},
 };
 
 struct Cause {

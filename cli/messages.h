@@ -40,6 +40,11 @@ enum class Text {
     causeIsFolder,
     causeNotRegular,
     causeChanged,
+    outputNotRegular,
+    waitingForInput,
+    inputTooLarge,
+    passwordControlCharacter,
+    folderNotFlushed,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.

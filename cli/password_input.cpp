@@ -2,6 +2,7 @@
 
 #include "gbk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -146,8 +147,18 @@ std::string readPasswordFile(Language language, const std::string &path) {
         if (text.size() > kMaxPasswordFile)
             throw CliError{exitUsage, message(language, Text::passwordFileTooLarge, {path})};
     }
-    if (!text.empty() && text.back() == '\n')
+    // A file written on another system ends its line with CR LF.
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
         text.pop_back();
+    // No one means a control character as part of a password: it is a stray
+    // line end or tab, and the window could never take it.
+    if (std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+        }))
+        throw CliError{exitUsage, message(language, Text::passwordControlCharacter, {path})};
     return text;
 }
 

@@ -17,8 +17,9 @@ namespace rozorav::cli {
 std::string askPassword(Language language, bool confirm);
 
 // Reads the whole of 'path' ("-": standard input) and removes one trailing
-// newline. Throws CliError: file status when it cannot be read, usage when it
-// is too large to be a password.
+// newline (LF or CR LF). Throws CliError: file status when it cannot be read,
+// usage when it is too large to be a password or when what remains holds a
+// control character (below 0x20, or 0x7F).
 std::string readPasswordFile(Language language, const std::string &path);
 
 // The password as typed or read, in the locale's encoding, turned into the GBK

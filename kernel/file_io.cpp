@@ -1,10 +1,8 @@
 #include "file_io.h"
 
 #include "blocks.h"
+#include "file_output.h"
 #include "gbk.h"
-
-#include <QSaveFile>
-#include <QString>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +40,34 @@ FileResult failed(int error) {
     FileResult r;
     r.reason = reasonFor(error);
     return r;
+}
+
+FileResult failedSave(const rozorav::files::Outcome &outcome) {
+    using rozorav::files::Failure;
+    switch (outcome.failure) {
+    case Failure::folder:
+        return failed(EISDIR);
+    case Failure::system:
+        if (outcome.errorNumber == EFBIG) { // a file size limit, not memory
+            FileResult r;
+            r.reason = *rozorav::gbk::fromUtf8("文件超过了允许的大小");
+            return r;
+        }
+        return failed(outcome.errorNumber);
+    case Failure::notRegular: {
+        FileResult r;
+        r.reason = *rozorav::gbk::fromUtf8("这不是一个普通文件，不能替换它");
+        return r;
+    }
+    case Failure::folderSync: {
+        FileResult r;
+        r.reason = *rozorav::gbk::fromUtf8("文件已写入，但未能同步到磁盘：") +
+                   reasonFor(outcome.errorNumber);
+        return r;
+    }
+    default:
+        return failed(outcome.errorNumber);
+    }
 }
 
 // MemAvailable of /proc/meminfo: what can be used without swapping out the rest.
@@ -119,27 +145,23 @@ FileResult writeWholeFile(const char *gbkPath, const kc_buffer *content) {
     const std::string path = localPath(gbkPath);
     if (path.empty())
         return failed(ENOENT);
-    QSaveFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(errno ? errno : EACCES);
-    uint64_t size = content ? content->size : 0;
-    uint64_t done = 0;
-    while (done < size) {
-        qint64 n = file.write(reinterpret_cast<const char *>(content->data + done),
-                              static_cast<qint64>(std::min<uint64_t>(size - done, 1u << 30)));
-        if (n <= 0) {
-            int error = errno ? errno : EIO;
-            file.cancelWriting();
-            return failed(error);
-        }
-        done += static_cast<uint64_t>(n);
-    }
-    errno = 0;
-    if (!file.commit())
-        return failed(errno ? errno : EIO);
-    FileResult r;
-    r.ok = true;
-    return r;
+    rozorav::files::AtomicFile file;
+    rozorav::files::Outcome outcome = file.open(path, true, std::nullopt);
+    if (outcome.ok() && content != nullptr)
+        outcome = file.write({content->data, static_cast<size_t>(content->size)});
+    if (outcome.ok())
+        outcome = file.commit();
+    return outcome.ok() ? FileResult{nullptr, true, {}} : failedSave(outcome);
+}
+
+std::optional<std::string> symlinkTargetOf(const char *gbkPath) {
+    const std::string path = localPath(gbkPath);
+    auto target = rozorav::files::symlinkTarget(path);
+    if (!target)
+        return std::nullopt;
+    if (auto text = rozorav::gbk::fromUtf8(*target))
+        return text;
+    return rozorav::gbk::convert(*target, "UTF-8", "GB18030").value_or(*target);
 }
 
 } // namespace kcore

@@ -1,8 +1,9 @@
 // Fuzz target: the password file of rozorav-cli, read by the tool's own reader
 // and turned into GBK in a UTF-8 locale. The password is the file minus one
-// trailing newline; its GBK form reads back as exactly that text (two different
-// passwords never give the same bytes); ASCII passes unchanged; an empty
-// password is refused only for protecting.
+// trailing LF or CR LF, refused when it still holds a control character; its
+// GBK form reads back as exactly that text (two different passwords never give
+// the same bytes); ASCII passes unchanged; an empty password is refused only
+// for protecting.
 //
 // Input: the content of the password file.
 #include "gbk.h"
@@ -75,18 +76,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)localeSet;
     file.set(data, size);
     std::string content(reinterpret_cast<const char *>(data), size);
+    if (content.ends_with("\r\n"))
+        content.resize(content.size() - 2);
+    else if (content.ends_with('\n'))
+        content.pop_back();
+    const bool hasControl = std::any_of(content.begin(), content.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
     std::string typed;
     try {
         typed = readPasswordFile(Language::english, file.path());
     } catch (const CliError &error) {
-        // Only a file too large to be a password is refused.
-        if (error.status != exitUsage || size <= 64 * 1024)
+        // Only a file too large to be a password, or one with a control
+        // character, is refused.
+        if (error.status != exitUsage || (size <= 64 * 1024 && !hasControl))
             std::abort();
         return 0;
     }
-    if (!content.empty() && content.back() == '\n')
-        content.pop_back();
-    if (typed != content)
+    if (hasControl || typed != content)
         std::abort();
     checkConversion(typed, true);
     checkConversion(typed, false);
