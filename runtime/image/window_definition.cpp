@@ -2,6 +2,7 @@
 
 #include "byte_reader.h"
 #include "byte_writer.h"
+#include "colour.h"
 #include "gif_header.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 
 namespace rozorav::image {
 namespace {
-
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
-    return r | (g << 8) | (b << 16);
-}
 
 // Every property block starts with this many zero bytes.
 constexpr uint32_t kBlockReserved = 20;
