@@ -9,7 +9,8 @@
 //   @reloc1  identifier lists: the reference fields that hold unit and type
 //            identifiers
 // No machine code and no address is stored; docs/program-image.md explains
-// who reads what. Writer and reader of the same layout, side by side.
+// who reads what. Each fixed record is described once, in image_layout.h,
+// and the writer and the reader both walk that description.
 #pragma once
 
 #include "error.h"

@@ -1,6 +1,7 @@
 // The window definition: the form section of the program image, which holds
 // the main window's own unit and its controls, byte for byte as the kernel
-// library reads them. Writer and reader of the same layout, side by side.
+// library reads them. Each record is described once, in form_layout.h, and
+// the writer and the reader both walk that description.
 #pragma once
 
 #include "error.h"

@@ -208,6 +208,136 @@ TEST(LocateImage, ReportsTheDamageOfAnImageItCannotRead) {
     EXPECT_EQ(locateProgramImage(std::vector<uint8_t>{1, 2, 3}).error(), Error::BadMagic);
 }
 
+// ---- A small program, every byte written out ------------------------------------
+
+// One library, the window alone, a start routine that uses one of everything a
+// reference field can name, and its clean-up.
+ProgramDescription smallProgram() {
+    static const kc_unit window = [] {
+        kc_unit u{};
+        u.id = KC_WINDOW_UNIT;
+        u.type = KC_TYPE_WINDOW;
+        u.name = "";
+        u.left = 1;
+        u.top = 2;
+        u.width = 3;
+        u.height = 4;
+        u.back_colour = 0x00030201;
+        u.text_colour = KC_COLOUR_DEFAULT;
+        return u;
+    }();
+    ProgramDescription p;
+    p.libraries = {{"k", "0123456789abcdef0123456789abcdef", 1, 2, "T"}};
+    p.units = {&window, 1};
+    p.routines = {{0x10, Role::Start, {2}, {"A"}, {0}, {{KC_MAIN_WINDOW, KC_TYPE_WINDOW}}},
+                  {0x40, Role::Shutdown, {}, {}, {}, {}}};
+    p.serviceSlots = 2;
+    p.stateSlots = 1;
+    return p;
+}
+
+const char *const kSmallImage = R"(
+574a0000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000
+82000000                             # 36: first section header at 130
+01000000 03000000 00000000 9f000100 00000000  # 40: kept as stored
+10000000                             # 60: start routine: entry 0x10
+82000000 bc000000 ef010000 2f020000 fb020000  # 64: const, form, help, code, var
+82000000                             # 84: end of the library table
+6b 0d 3031323334353637383961626364656630313233343536373839616263646566 0d
+31 0d 32 0d 54 00 00                 # 88: "k", identifier, 1, 2, "T"; empty entry
+
+38000000 bc000000 01000000           # 130 const: header size, next, flags
+636f6e7374000000 0000000000000000 0000000000000000  # name
+02000000 02000000 ba000000 00000000 00000000  # memory, stored, data at 186, no fix-ups
+4100                                 # "A"
+
+38000000 ef010000 01000000           # 188 form
+666f726d00000000 0000000000000000 0000000000000000
+fb000000 fb000000 f4000000 00000000 00000000
+08000000 01000152 a0c66000 685fe500 0b000119 00000000 00000000
+01000000 d7000000                    # one unit, 215 bytes follow
+00000106 00000000                    # its identifier, its record at 0
+cb000000 01000100                    # length 203, the window's type
+00000000 00000000 00000000 00000000 00000000
+00 00 00000000                       # empty name and remark, reserved
+01000000 02000000 03000000 04000000 00000000  # geometry, reserved
+00000000 00000000                    # parent, no children
+04000000 00000000 00000000           # pointer block, reserved
+00 00000000 00000000 00000000        # empty tag, flags, reserved, no bindings
+00000000 00000000 00000000 00000000 00000000
+06000000 00000000 01000000 01020300  # 6, 0, 1, background
+00000000 00000000 01000000 01000000 01000000 00000000 00000000 01000000
+00000000 00000000 01000000 01000000 00000000 00000000 00000000 00000000
+00000000                             # no background picture
+00000000 00000000 00000000 00000000
+
+38000000 2f020000 01000000           # 495 help
+68656c7000000000 0000000000000000 0000000000000000
+08000000 08000000 27020000 00000000 00000000
+00000000 00000000                    # two service slots
+
+48000000 fb020000 05000000           # 559 code: 56 + 4 fix-ups
+636f646500000000 0000000000000000 0000000000000000
+84000000 84000000 77020000 04000000 00000000
+a3000000                             # 0x14 x 8 + 3: the start entry's link
+80030000 a1030000 c2030000           # 0x70 x 8 + 0, 0x74 x 8 + 1, 0x78 x 8 + 2
+02000000 30000000 70000000 05000000  # 2 entries of 48, references at 112, 5 of them
+02000000 40000000 00000000 05000000  # start: link 0x40, references 0..4
+00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000
+03000000 00000000 05000000 00000000  # shutdown: no link, no references
+00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000
+04000000                             # 112: service slot 2, at 4 in help
+00000000                             # 116: "A", at 0 in const
+00000000                             # 120: program-wide slot 0, at 0 in var
+01000152 01000100                    # 124: the window, 128: of the window's type
+
+38000000 33030000 13000000           # 763 var
+7661720000000000 0000000000000000 0000000000000000
+04000000 00000000 ffffffff 00000000 00000000  # one slot in memory, nothing stored
+
+38000000 ffffffff 01000000           # 819 @reloc1, the last
+4072656c6f633100 0000000000000000 0000000000000000
+18000000 18000000 6b030000 00000000 00000000
+01000000 7c000000                    # list 0: the field at 124
+00000000 00000000                    # lists 1 and 2: empty
+01000000 80000000                    # list 3: the field at 128
+)";
+
+TEST(SmallImage, IsWrittenByteForByte) {
+    auto written = writeProgramImage(smallProgram());
+    ASSERT_TRUE(written) << message(written.error());
+    EXPECT_EQ(written.value(), test::fromHex(kSmallImage));
+}
+
+TEST(SmallImage, ReadsBackEveryReferenceWithItsKind) {
+    const auto bytes = test::fromHex(kSmallImage);
+    auto read = readProgramImage(bytes);
+    ASSERT_TRUE(read) << message(read.error());
+    EXPECT_EQ(read->size, 899u);
+    EXPECT_EQ(read->startOffset, 0x10u);
+    EXPECT_EQ(read->serviceSlotCount, 2u);
+    EXPECT_EQ(read->stateSlotCount, 1u);
+    ASSERT_EQ(read->entries.size(), 2u);
+    const CodeEntry &start = read->entries[0];
+    EXPECT_EQ(start.role, Role::Start);
+    EXPECT_EQ(start.link, 0x40u);
+    const std::vector<std::pair<ReferenceKind, uint32_t>> expected = {
+        {ReferenceKind::ServiceSlot, 4},
+        {ReferenceKind::Constant, 0},
+        {ReferenceKind::State, 0},
+        {ReferenceKind::Unit, KC_MAIN_WINDOW},
+        {ReferenceKind::Type, KC_TYPE_WINDOW}};
+    ASSERT_EQ(start.references.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(start.references[i].field, 112 + 4 * i);
+        EXPECT_EQ(start.references[i].kind, expected[i].first) << i;
+        EXPECT_EQ(start.references[i].value, expected[i].second) << i;
+    }
+    EXPECT_EQ(read->constantText(0), "A");
+    EXPECT_EQ(read->entries[1].role, Role::Shutdown);
+    EXPECT_TRUE(read->entries[1].references.empty());
+}
+
 // ---- What the writer refuses ----------------------------------------------------
 
 TEST(ImageWriter, RefusesRoutinesOffTheSlotGridOrTwiceInOneSlot) {

@@ -1,3 +1,4 @@
+#include "colour.h"
 #include "units.h"
 #include "window_fixture.h"
 
@@ -9,7 +10,7 @@ namespace {
 using window_test::Window;
 namespace u = rozorav::unit;
 
-constexpr uint32_t rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+using rozorav::rgb;
 
 TEST_F(Window, StartsInItsDesignState) {
     EXPECT_EQ(window()->geometry(), QRect(50, 50, 440, 303));
