@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"RestoreGivesThePictureBack", {"restore", "prot", "out", "--password-file", "pw"}, 0, "", "out", "ABCDEFG"},
         CliCase{"PasswordFromStandardInput", {"restore", "prot", "out", "--password-file", "-"}, 0, "", "out", "ABCDEFG", "pw\n"},
         CliCase{"PasswordFileWithoutNewline", {"restore", "prot", "out", "--password-file=-"}, 0, "", "out", "ABCDEFG", "pw"},
-        CliCase{"OnlyOneTrailingNewlineRemoved", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit", "out", std::nullopt, "pw\n\n"},
+        CliCase{"OnlyOneTrailingNewlineRemoved", {"restore", "prot", "out", "--password-file", "-"}, 2, "control character", "out", std::nullopt, "pw\n\n"},
         CliCase{"WrongPassword", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit \"prot\"", "out", std::nullopt, "px\n"},
         CliCase{"BlankMakesADifferentPassword", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit", "out", std::nullopt, " pw\n"},
         CliCase{"NeverProtectedFile", {"restore", "pic", "out", "--password-file", "pw"}, 1, "does not fit", "out", std::nullopt},
