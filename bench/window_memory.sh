@@ -18,8 +18,8 @@ base=$(peak)
 click_for_dialog 60 280;  answer_dialog "$WORK/photo.gif";  wait_windows 1
 click_for_dialog 60 280;  answer_dialog "$WORK/photo.rzv";  close_message
 protect_peak=$(peak)
-# A fresh start, so the restore is measured on its own: the encrypt command's
-# slots keep their buffers until the program ends.
+# A fresh start, so the restore's peak is measured on its own: a peak is the
+# highest mark since the process began.
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null
 start_program
 restore_base=$(peak)
