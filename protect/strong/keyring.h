@@ -57,13 +57,15 @@ class Keyring {
     // 'derive' is a seam for tests and fuzzing; programs keep the default.
     explicit Keyring(std::string_view passwordUtf8, Derivation derive = argon2id);
 
-    // The key for files with this salt and these costs; *key stays valid for the
-    // keyring's life. Fails with EmptyPassword, KdfParamsOutOfRange (checked
-    // before anything is allocated) or OutOfMemory.
+    // The key for files with this salt and these costs; *key stays valid until
+    // the next call on this keyring (the oldest of many restoring keys is let
+    // go). Fails with EmptyPassword, KdfParamsOutOfRange (checked before
+    // anything is allocated) or OutOfMemory.
     Error keyFor(const Salt &salt, KdfParams params, std::span<const uint8_t> *key);
 
     // The salt and key for sealing with these costs: a random salt chosen on
-    // first use, then the same for every file the keyring seals.
+    // first use, then the same for every file the keyring seals. *key stays
+    // valid for the keyring's life. Fails as keyFor().
     Error sealingKey(KdfParams params, Salt *salt, std::span<const uint8_t> *key);
 
     bool empty() const { return empty_; }
