@@ -83,6 +83,10 @@ void flip(std::vector<uint8_t> &file, size_t at) {
     file.at(at) ^= 0x01;
 }
 
+void cutTo(std::vector<uint8_t> &file, size_t size) {
+    file.erase(file.begin() + std::min(size, file.size()), file.end());
+}
+
 // The damaged files hold three full chunks, so the last chunk ends on a chunk
 // boundary; 'otherFile' is the same payload sealed again with the same password.
 class Damages : public testing::TestWithParam<Damage> {
@@ -134,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                Error::ChunkAuthenticationFailed},
         Damage{"ChunkTag", [](auto &f, auto &) { flip(f, kChunk1 + kSealedChunk - 1); },
                Error::ChunkAuthenticationFailed},
-        Damage{"HeaderCutShort", [](auto &f, auto &) { f.resize(kHeader - 1); }, Error::Truncated},
-        Damage{"NoChunkAtAll", [](auto &f, auto &) { f.resize(kHeader); }, Error::Truncated},
+        Damage{"HeaderCutShort", [](auto &f, auto &) { cutTo(f, kHeader - 1); }, Error::Truncated},
+        Damage{"NoChunkAtAll", [](auto &f, auto &) { cutTo(f, kHeader); }, Error::Truncated},
         Damage{"CutByOneByte", [](auto &f, auto &) { f.pop_back(); },
                Error::ChunkAuthenticationFailed},
-        Damage{"CutAtAChunkBoundary", [](auto &f, auto &) { f.resize(f.size() - kSealedChunk); },
+        Damage{"CutAtAChunkBoundary", [](auto &f, auto &) { cutTo(f, kHeader + 2 * kSealedChunk); },
                Error::Truncated},
-        Damage{"CutInsideTheLastTag", [](auto &f, auto &) { f.resize(kChunk1 + kSealedChunk + 5); },
+        Damage{"LessThanATagLeft", [](auto &f, auto &) { cutTo(f, kChunk1 + kSealedChunk + 5); },
                Error::Truncated},
         Damage{"TwoChunksSwapped",
                [](auto &f, auto &) {
