@@ -269,6 +269,16 @@ TEST(StrongFormat, TheCapsThemselvesAreAccepted) {
     EXPECT_EQ(asked, (KdfParams{10, 1u << 20}));
 }
 
+TEST(StrongFormat, TheSameSaltWithOtherCostsIsDerivedAgain) {
+    Keyring writer("pw");
+    const std::vector<uint8_t> file = sealed(writer, kName, pattern(10));
+    Keyring reader("pw");
+    EXPECT_EQ(opened(reader, file).error, Error::None);
+    // Two passes instead of one: the same salt, another key (so the unwrap fails).
+    EXPECT_EQ(opened(reader, withCosts(file, 2, 8)).error, Error::WrongPassword);
+    EXPECT_EQ(reader.derivations(), 2u);
+}
+
 TEST(StrongFormat, OneDerivationServesEveryFileOfARun) {
     unsigned runs = 0;
     const auto counted = [&](std::span<uint8_t> key, std::span<const uint8_t> password,
