@@ -1,5 +1,7 @@
 #include "chunk_stream.h"
 
+#include "secret.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -86,6 +88,9 @@ std::optional<size_t> readFully(ByteSource &source, std::span<uint8_t> into) {
 
 Error sealChunks(std::span<const uint8_t> payloadKey, std::span<const uint8_t> prefix,
                  ByteSource &source, ByteSink &sink, const ChunkOptions &options) {
+    // Before sodium_init, libsodium runs its slow portable code.
+    if (!sodiumReady())
+        return Error::CryptoUnavailable;
     const size_t batch =
         std::max(1u, options.threads) * std::max<size_t>(1, options.chunksPerThread);
     const size_t plainCapacity = batch * chunkSize;
@@ -130,6 +135,8 @@ Error sealChunks(std::span<const uint8_t> payloadKey, std::span<const uint8_t> p
 
 Error openChunks(std::span<const uint8_t> payloadKey, ByteSource &source, ByteSink &sink,
                  const ChunkOptions &options, uint64_t alreadyRead) {
+    if (!sodiumReady())
+        return Error::CryptoUnavailable;
     const size_t batch =
         std::max(1u, options.threads) * std::max<size_t>(1, options.chunksPerThread);
     const size_t sealedCapacity = batch * sealedChunkSize;

@@ -36,6 +36,8 @@ std::string_view message(Error error) {
         return "the input could not be read";
     case Error::WriteFailed:
         return "the output could not be written";
+    case Error::CryptoUnavailable:
+        return "the cryptography library could not be initialised";
     }
     return "unknown error";
 }

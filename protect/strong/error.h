@@ -29,6 +29,7 @@ enum class Error : uint8_t {
     OutOfMemory,
     ReadFailed,
     WriteFailed,
+    CryptoUnavailable,
 };
 
 // One fixed English sentence per code; never empty.

@@ -44,7 +44,7 @@ Error checkHeader(std::span<const uint8_t> bytes, HeaderFields *fields) {
     if (bytes.size() < headerSize)
         return Error::Truncated;
     if (!sodiumReady())
-        return Error::OutOfMemory;
+        return Error::CryptoUnavailable;
     const auto hash = headerHash(bytes);
     if (sodium_memcmp(hash.data(), bytes.data() + hashAt, hashSize) != 0)
         return Error::HeaderHashMismatch;

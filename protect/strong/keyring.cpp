@@ -22,7 +22,7 @@ bool withinLimits(KdfParams params) {
 Error argon2id(std::span<uint8_t> key, std::span<const uint8_t> password, const Salt &salt,
                KdfParams params) {
     if (!sodiumReady())
-        return Error::OutOfMemory;
+        return Error::CryptoUnavailable;
     const int failed = crypto_pwhash(
         key.data(), key.size(), reinterpret_cast<const char *>(password.data()), password.size(),
         salt.data(), params.passes, size_t(params.memoryKiB) * 1024, crypto_pwhash_ALG_ARGON2ID13);
@@ -79,7 +79,7 @@ Error Keyring::sealingKey(KdfParams params, Salt *salt, std::span<const uint8_t>
     const Entry *entry = found != entries_.end() ? found->get() : nullptr;
     if (!entry) {
         if (!sodiumReady())
-            return Error::OutOfMemory;
+            return Error::CryptoUnavailable;
         Salt fresh;
         randombytes_buf(fresh.data(), fresh.size());
         if (const Error error = derive(fresh, params, true, &entry); error != Error::None)

@@ -38,7 +38,7 @@ struct SealOptions {
 // u16 name length || storedName || every byte of 'payload'. 'storedName' is a
 // base name in UTF-8, at most maxStoredNameSize bytes (else NameTooLong).
 // Other failures: EmptyPassword, KdfParamsOutOfRange, OutOfMemory,
-// ReadFailed, WriteFailed. On failure 'out' holds an unusable part.
+// CryptoUnavailable, ReadFailed, WriteFailed. On failure 'out' holds an unusable part.
 Error seal(Keyring &keyring, std::string_view storedName, ByteSource &payload, ByteSink &out,
            const SealOptions &options = {});
 
@@ -60,8 +60,8 @@ struct Opened {
 // Truncated (short header); HeaderHashMismatch; KdfParamsOutOfRange (before
 // any allocation for the derivation); WrongPassword; HeaderMacMismatch; then
 // per chunk ChunkAuthenticationFailed, Truncated or TrailingBytes;
-// BadStoredName. ReadFailed, WriteFailed and OutOfMemory come from the
-// caller's streams and the machine.
+// BadStoredName. ReadFailed, WriteFailed, OutOfMemory and CryptoUnavailable
+// come from the caller's streams and the machine.
 Opened open(Keyring &keyring, ByteSource &file, ByteSink &payload, const OpenOptions &options = {});
 
 // True when 'firstBytes' start with the strong format's 8-byte magic. A legacy

@@ -407,7 +407,7 @@ TEST(StrongFormat, LooksStrongNeedsTheWholeMagic) {
 }
 
 TEST(StrongFormat, EveryErrorHasAMessageAndDamageIsNamedAsSuch) {
-    for (int e = int(Error::None); e <= int(Error::WriteFailed); ++e)
+    for (int e = int(Error::None); e <= int(Error::CryptoUnavailable); ++e)
         EXPECT_FALSE(message(Error(e)).empty());
     EXPECT_TRUE(isDamage(Error::Truncated));
     EXPECT_TRUE(isDamage(Error::HeaderMacMismatch));
