@@ -69,6 +69,8 @@ bool VectorSink::write(std::span<const uint8_t> bytes) {
     return true;
 }
 
+static_assert(magicSize == magic.size());
+
 bool looksStrong(std::span<const uint8_t> firstBytes) {
     return firstBytes.size() >= magic.size() &&
            std::equal(magic.begin(), magic.end(), firstBytes.begin());

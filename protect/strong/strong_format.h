@@ -64,6 +64,9 @@ struct Opened {
 // come from the caller's streams and the machine.
 Opened open(Keyring &keyring, ByteSource &file, ByteSink &payload, const OpenOptions &options = {});
 
+// How many first bytes looksStrong() needs.
+inline constexpr size_t magicSize = 8;
+
 // True when 'firstBytes' start with the strong format's 8-byte magic. A legacy
 // file may start so by chance: when open() fails on a file with the magic, the
 // caller applies the legacy restore rule, and reports open()'s error only when
