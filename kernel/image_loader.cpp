@@ -2,6 +2,7 @@
 
 #include "gif_frames.h"
 #include "program_image.h"
+#include "service_slots.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -71,7 +72,7 @@ bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramPar
         }
         for (const image::Reference &r : entry.references)
             if (r.kind == image::ReferenceKind::ServiceSlot)
-                p.serviceSlots.insert(r.value / 4 + 1); // slot n sits at 4 (n - 1)
+                p.serviceSlots.insert(rozorav::service_slots::atStoredOffset(r.value));
     }
     if (!p.start)
         return refuse(why, "the program image has no start routine");

@@ -16,25 +16,6 @@ std::string copyText(const char *s) {
     return s ? std::string(s) : std::string();
 }
 
-// Copies the slots `wanted` names from `all`; the others stay empty.
-kc_services slotsNamed(const std::set<uint32_t> &wanted, const kc_services &all) {
-    kc_services t{};
-    t.version = all.version;
-    t.size = all.size;
-    auto want = [&](uint32_t n) { return wanted.count(n) != 0; };
-    if (want(1)) t.runtime_error = all.runtime_error;
-    if (want(4)) t.command = all.command;
-    if (want(5)) t.read_property = all.read_property;
-    if (want(6)) t.write_property = all.write_property;
-    if (want(7)) t.allocate = all.allocate;
-    if (want(9)) t.release = all.release;
-    if (want(10)) t.exit = all.exit;
-    if (want(11)) t.message_loop = all.message_loop;
-    if (want(12)) t.show_startup_window = all.show_startup_window;
-    if (want(13)) t.register_shutdown = all.register_shutdown;
-    return t;
-}
-
 // A unit as the session keeps it: its texts copied, its events bound to
 // the program's handlers. False when a binding names no handler.
 bool makeUnit(const kc_unit &def, const std::map<uint32_t, kc_event_handler> &handlers, Unit *u) {

@@ -65,7 +65,10 @@ class Session {
     ShutdownRoutine shutdown_;
 };
 
-// The service table the kernel fills into a program.
+// The service table the kernel fills into a program: every service of the list.
 kc_services serviceTable();
+
+// A copy of `all` with only the slots numbered in `wanted`; the others stay null.
+kc_services slotsNamed(const std::set<uint32_t> &wanted, const kc_services &all);
 
 } // namespace kcore
