@@ -28,8 +28,10 @@
 extern "C" {
 #endif
 
-/* Raised whenever an entry's meaning or the table's layout changes. */
-#define KC_ABI_VERSION 1u
+/* Raised whenever an entry's meaning or a table's layout changes. Both tables
+ * that cross the boundary (kc_services and kc_native_table) carry it and their
+ * own size, and the side that receives a table checks both before using it. */
+#define KC_ABI_VERSION 2u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -169,7 +171,9 @@ typedef void (*kc_routine)(void);
 /* The thirteen slots, in their fixed order, generated from the one list in
  * kc_service_list.h (each entry's contract is written there). The kernel fills
  * a program's table once, before the program's start routine runs; the slots
- * that no routine of the program names, and the unused ones, stay null. */
+ * that no routine of the program names, and the unused ones, stay null.
+ * The program's start routine checks `version` and `size` before it calls
+ * any slot, and refuses a table of another version or size. */
 #define KC_SERVICE_MEMBER(number, name, result, parameters, contract) result(*name) parameters;
 #define KC_UNUSED_SERVICE_MEMBER(number) void (*unused##number)(void);
 typedef struct kc_services {
@@ -226,12 +230,15 @@ typedef struct kc_unit {
 
 /* The program's native side, which the stored image names by offsets only.
  * The executable exports it under KC_NATIVE_TABLE_SYMBOL; the kernel finds it
- * there and checks that `image` is the image the launcher hands over. */
+ * there, refuses it unless its magic, version, size and services_size are its
+ * own, and checks that `image` is the image the launcher hands over. */
 #define KC_NATIVE_TABLE_SYMBOL "kc_native"
 
 typedef struct kc_native_table {
     char magic[4];          /* "WJnt" */
     uint32_t abi_version;   /* KC_ABI_VERSION the program was built against */
+    uint32_t size;          /* sizeof(kc_native_table) as the program knows it */
+    uint32_t services_size; /* sizeof(kc_services) as the program knows it: the room at `services` */
     const uint8_t *image;   /* the program image: "WJ\0\0", header, sections */
     uint64_t image_size;
     kc_services *services;  /* the image's service slots, in memory */
