@@ -15,7 +15,7 @@ void EventRouter::watch(QWidget *w, uint32_t unit) {
 }
 
 // A mouse event reaches only the unit under the pointer: the widgets do not
-// pass mouse events on to their parents (see Session::buildWindow).
+// pass mouse events on to their parents (see buildMainWindow).
 bool EventRouter::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&

@@ -2,6 +2,7 @@
 
 #include "gif_frames.h"
 #include "program_image.h"
+#include "service_slots.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -26,15 +27,24 @@ bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramPar
                  std::string *why) {
     if (!native || std::memcmp(native->magic, "WJnt", 4) != 0)
         return refuse(why, "the program has no native table");
-    if (native->abi_version != KC_ABI_VERSION)
-        return refuse(why, "the program was built for another version of the kernel library");
+    // Nothing past the version is read until version and sizes are known to be ours.
+    if (native->abi_version != KC_ABI_VERSION || native->size != sizeof(kc_native_table) ||
+        native->services_size != sizeof(kc_services))
+        return refuse(why, "the program was built for another version of the kernel library "
+                           "(its tables: version " +
+                               std::to_string(native->abi_version) + ", native table " +
+                               std::to_string(native->size) + " bytes, service table " +
+                               std::to_string(native->services_size) +
+                               " bytes; this library: " + std::to_string(KC_ABI_VERSION) + ", " +
+                               std::to_string(sizeof(kc_native_table)) + ", " +
+                               std::to_string(sizeof(kc_services)) + ")");
     if (!bytes || bytes != native->image || !native->services)
         return refuse(why, "the program image is not the one the program names");
 
     auto read = image::readProgramImage({bytes, native->image_size});
     if (!read)
-        return refuse(why, "the program image is damaged: " +
-                               std::string(image::message(read.error())));
+        return refuse(why,
+                      "the program image is damaged: " + std::string(image::message(read.error())));
     auto img = std::make_shared<const image::ProgramImage>(std::move(read).value());
     // This kernel library supplies its own two libraries, and no others.
     const auto supplied = image::runtimeLibraries();
@@ -71,7 +81,7 @@ bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramPar
         }
         for (const image::Reference &r : entry.references)
             if (r.kind == image::ReferenceKind::ServiceSlot)
-                p.serviceSlots.insert(r.value / 4 + 1); // slot n sits at 4 (n - 1)
+                p.serviceSlots.insert(rozorav::service_slots::atStoredOffset(r.value));
     }
     if (!p.start)
         return refuse(why, "the program image has no start routine");

@@ -5,9 +5,9 @@
 #include "kcore_abi.h"
 
 #include <map>
-#include <string>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace rozorav::image {
@@ -32,7 +32,9 @@ struct ProgramParts {
     std::vector<kc_picture> icons;
 };
 
-// Reads and checks the image and binds it to the native table: every entry
+// Reads and checks the image and binds it to the native table, which must be
+// of this library's version and sizes (refused before anything else in it is
+// read or written): every entry
 // of the handler table must have a native routine, the program-wide slots must
 // fit, and the image must be the one the table names. False with a reason
 // (English, for standard error) when the program cannot be taken over. The

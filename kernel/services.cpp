@@ -1,4 +1,5 @@
-// The service table: plain C entry points over the session.
+// The service table: plain C entry points over the session, one for each
+// service of the list (kc_service_list.h), under the service's own name.
 #include "blocks.h"
 #include "session.h"
 
@@ -6,11 +7,13 @@
 #include <cstdlib>
 
 namespace kcore {
-namespace {
+namespace entry {
 
-void runtimeError(int32_t code) {
-    std::fprintf(stderr, "rozorav: runtime error %d%s\n", code,
-                 code == 1 ? ": array index out of range" : "");
+void runtime_error(int32_t code) {
+    const char *what = code == 1   ? ": array index out of range"
+                       : code == 2 ? ": a kernel service refused a call of the program"
+                                   : "";
+    std::fprintf(stderr, "rozorav: runtime error %d%s\n", code, what);
     std::exit(255);
 }
 
@@ -18,37 +21,58 @@ int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *res
     return Session::get().command(cmd, args, count, result);
 }
 
-int32_t readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
+int32_t read_property(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
     return Session::get().readProperty(window, control, property, out);
 }
 
-int32_t writeProperty(uint32_t window, uint32_t control, int32_t property, const kc_value *value) {
+int32_t write_property(uint32_t window, uint32_t control, int32_t property, const kc_value *value) {
     return Session::get().writeProperty(window, control, property, value);
 }
 
-void *allocate(uint64_t size) { return allocateBlock(size); }
-void release(const void *block) { releaseBlock(block); }
-void exitProgram(int32_t code) { Session::get().exitProgram(code); }
-int32_t messageLoop(int32_t) { return Session::get().runMessageLoop(); }
-int32_t showStartupWindow() { return Session::get().showStartupWindow(); }
-void registerShutdown(kc_routine routine) { Session::get().registerShutdown(routine); }
+void *allocate(uint64_t size) {
+    return allocateBlock(size);
+}
+void release(const void *block) {
+    releaseBlock(block);
+}
+void exit(int32_t code) {
+    Session::get().exitProgram(code);
+}
+int32_t message_loop(int32_t) {
+    return Session::get().runMessageLoop();
+}
+int32_t show_startup_window() {
+    return Session::get().showStartupWindow();
+}
+void register_shutdown(kc_routine routine) {
+    Session::get().registerShutdown(routine);
+}
 
-} // namespace
+} // namespace entry
 
 kc_services serviceTable() {
     kc_services t{};
     t.version = KC_ABI_VERSION;
     t.size = sizeof(kc_services);
-    t.runtime_error = &runtimeError;
-    t.command = &command;
-    t.read_property = &readProperty;
-    t.write_property = &writeProperty;
-    t.allocate = &allocate;
-    t.release = &release;
-    t.exit = &exitProgram;
-    t.message_loop = &messageLoop;
-    t.show_startup_window = &showStartupWindow;
-    t.register_shutdown = &registerShutdown;
+#define KCORE_FILL(number, name, result, parameters, contract) t.name = &entry::name;
+#define KCORE_LEAVE_EMPTY(number)
+    KC_SERVICE_LIST(KCORE_FILL, KCORE_LEAVE_EMPTY)
+#undef KCORE_FILL
+#undef KCORE_LEAVE_EMPTY
+    return t;
+}
+
+kc_services slotsNamed(const std::set<uint32_t> &wanted, const kc_services &all) {
+    kc_services t{};
+    t.version = all.version;
+    t.size = all.size;
+#define KCORE_COPY_IF_WANTED(number, name, result, parameters, contract)                           \
+    if (wanted.count(number))                                                                      \
+        t.name = all.name;
+#define KCORE_LEAVE_EMPTY(number)
+    KC_SERVICE_LIST(KCORE_COPY_IF_WANTED, KCORE_LEAVE_EMPTY)
+#undef KCORE_COPY_IF_WANTED
+#undef KCORE_LEAVE_EMPTY
     return t;
 }
 

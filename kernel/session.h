@@ -1,39 +1,27 @@
-// The kernel library's state for one program: the handlers it was given, the
-// window built from its units, and the services that act on them.
+// The kernel library's state for one program: its units and handlers, and
+// the window built from them. The session wires the parts that do the work:
+// window_builder (the window), properties (reads and writes), command_table
+// (the commands), message_loop (the loop and the end). Calls from the
+// program enter here and are checked by call_checks first.
 #pragma once
 
 #include "image_loader.h"
 #include "kcore_abi.h"
+#include "message_loop.h"
+#include "properties.h"
+#include "unit.h"
 
-#include <QRect>
-#include <QString>
+#include <QSize>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
-
-class QApplication;
-class QWidget;
 
 namespace kcore {
 
 class MainWindow;
-
-// What the kernel keeps of one unit besides its widget.
-struct Unit {
-    kc_unit def{};               // as defined; pointers below are our own copies
-    std::string name;            // GBK
-    std::string text;            // GBK: caption, content or title
-    QWidget *widget = nullptr;   // null for the common dialog
-    QRect geometry;              // as last written, negative sizes included
-    uint32_t backColour = KC_COLOUR_DEFAULT;
-    int64_t dialogMode = 0;      // common dialog
-    std::string fileName;        // common dialog: GBK path
-    std::map<int32_t, kc_event_handler> handlers;
-    GifPicture picture;    // background picture, picture, or normal face
-    GifPicture litPicture; // graphic button: lit face
-};
 
 class Session {
   public:
@@ -46,15 +34,18 @@ class Session {
     // Builds the start-up window; its first sizing runs the size-changed
     // handler before it is shown.
     int showStartupWindow();
-    int runMessageLoop();
+    int runMessageLoop() { return kcore::runMessageLoop(); }
     [[noreturn]] void exitProgram(int code);
-    void registerShutdown(kc_routine routine) { shutdown_ = routine; }
+    void registerShutdown(kc_routine routine) { shutdown_.set(routine); }
     // Runs the registered shutdown routine, at most once.
-    void runShutdown();
+    void runShutdown() { shutdown_.runOnce(); }
 
+    // The services' contracts (kcore_abi.h); KC_BAD_CALL for what does not
+    // fit its kind.
     int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result);
     int32_t readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out);
-    int32_t writeProperty(uint32_t window, uint32_t control, int32_t property, const kc_value *value);
+    int32_t writeProperty(uint32_t window, uint32_t control, int32_t property,
+                          const kc_value *value);
 
     // Runs the handler bound to (unit, event), if any.
     void dispatch(uint32_t unit, int32_t event, int32_t x = 0, int32_t y = 0, int32_t buttons = 0);
@@ -65,26 +56,19 @@ class Session {
     void reset();
 
   private:
-    void buildWindow();
-    bool showDialog(Unit &dialog);
-    void setWindowState(int64_t state);
-    void resizeWindow(int32_t property, int value);
-
     std::vector<Unit> units_;
     std::vector<kc_picture> icons_;
     std::shared_ptr<const void> keepAlive_; // what the units' pictures point into
-    std::map<uint32_t, kc_event_handler> handlerTable_;
     std::unique_ptr<MainWindow> window_;
+    Properties properties_;
     QSize lastDispatchedSize_;
-    QSize normalSize_;       // the size the window takes when set back to normal
-    kc_routine shutdown_ = nullptr;
-    bool shutdownDone_ = false;
+    ShutdownRoutine shutdown_;
 };
 
-// The service table the kernel fills into a program.
+// The service table the kernel fills into a program: every service of the list.
 kc_services serviceTable();
 
-// Makes sure a QApplication exists; false when no display can be had.
-bool ensureApplication(std::string *why);
+// A copy of `all` with only the slots numbered in `wanted`; the others stay null.
+kc_services slotsNamed(const std::set<uint32_t> &wanted, const kc_services &all);
 
 } // namespace kcore

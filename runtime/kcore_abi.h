@@ -19,14 +19,19 @@
 #ifndef ROZORAV_KCORE_ABI_H
 #define ROZORAV_KCORE_ABI_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "kc_service_list.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Raised whenever an entry's meaning or the table's layout changes. */
-#define KC_ABI_VERSION 1u
+/* Raised whenever an entry's meaning or a table's layout changes. Both tables
+ * that cross the boundary (kc_services and kc_native_table) carry it and their
+ * own size, and the side that receives a table checks both before using it. */
+#define KC_ABI_VERSION 2u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -163,45 +168,21 @@ typedef void (*kc_routine)(void);
 
 /* ---- The service table ----------------------------------------------------- */
 
-/* The thirteen slots, in their fixed order. The kernel fills a program's table
- * once, before the program's start routine runs; the slots marked unused stay
- * null. Every member may be called only on the thread of the message loop. */
+/* The thirteen slots, in their fixed order, generated from the one list in
+ * kc_service_list.h (each entry's contract is written there). The kernel fills
+ * a program's table once, before the program's start routine runs; the slots
+ * that no routine of the program names, and the unused ones, stay null.
+ * The program's start routine checks `version` and `size` before it calls
+ * any slot, and refuses a table of another version or size. */
+#define KC_SERVICE_MEMBER(number, name, result, parameters, contract) result(*name) parameters;
+#define KC_UNUSED_SERVICE_MEMBER(number) void (*unused##number)(void);
 typedef struct kc_services {
     uint32_t version; /* KC_ABI_VERSION of the kernel that filled the table */
     uint32_t size;    /* sizeof(kc_services) as the kernel knows it */
-
-    /* 1. Reports a runtime error (code 1: array index out of range) and ends the
-     *    process. Does not return. */
-    void (*runtime_error)(int32_t code);
-    /* 2., 3. Unused. */
-    void (*unused2)(void);
-    void (*unused3)(void);
-    /* 4. Runs a command. `result` receives what it gives back (new texts,
-     *    buffers and lists belong to the caller). Returns KC_OK, KC_FAILED
-     *    (result then holds a reason text, or is absent) or KC_BAD_CALL. */
-    int32_t (*command)(int32_t command, const kc_value *args, uint32_t count, kc_value *result);
-    /* 5. Reads a property into `out`; a text comes back new. */
-    int32_t (*read_property)(uint32_t window, uint32_t control, int32_t property, kc_value *out);
-    /* 6. Writes a property; takes effect at once. */
-    int32_t (*write_property)(uint32_t window, uint32_t control, int32_t property,
-                              const kc_value *value);
-    /* 7. Allocates a zeroed block of `size` bytes; null when out of memory. */
-    void *(*allocate)(uint64_t size);
-    /* 8. Unused. */
-    void (*unused8)(void);
-    /* 9. Releases a block, text, buffer or list that the kernel or allocate
-     *    handed out. Null is ignored. */
-    void (*release)(const void *block);
-    /* 10. Ends the process with `code` after running the shutdown routine. */
-    void (*exit)(int32_t code);
-    /* 11. Runs the message loop until the start-up window is closed. */
-    int32_t (*message_loop)(int32_t flags);
-    /* 12. Builds and shows the start-up window; its first sizing runs the
-     *     size-changed handler before it is shown. Returns KC_OK. */
-    int32_t (*show_startup_window)(void);
-    /* 13. Registers the routine run once when the program ends. */
-    void (*register_shutdown)(kc_routine routine);
+    KC_SERVICE_LIST(KC_SERVICE_MEMBER, KC_UNUSED_SERVICE_MEMBER)
 } kc_services;
+#undef KC_SERVICE_MEMBER
+#undef KC_UNUSED_SERVICE_MEMBER
 
 /* ---- What the program hands the kernel ------------------------------------- */
 
@@ -249,12 +230,15 @@ typedef struct kc_unit {
 
 /* The program's native side, which the stored image names by offsets only.
  * The executable exports it under KC_NATIVE_TABLE_SYMBOL; the kernel finds it
- * there and checks that `image` is the image the launcher hands over. */
+ * there, refuses it unless its magic, version, size and services_size are its
+ * own, and checks that `image` is the image the launcher hands over. */
 #define KC_NATIVE_TABLE_SYMBOL "kc_native"
 
 typedef struct kc_native_table {
     char magic[4];          /* "WJnt" */
     uint32_t abi_version;   /* KC_ABI_VERSION the program was built against */
+    uint32_t size;          /* sizeof(kc_native_table) as the program knows it */
+    uint32_t services_size; /* sizeof(kc_services) as the program knows it: the room at `services` */
     const uint8_t *image;   /* the program image: "WJ\0\0", header, sections */
     uint64_t image_size;
     kc_services *services;  /* the image's service slots, in memory */
@@ -277,6 +261,18 @@ typedef kc_start_routine (*kc_startup_export)(int32_t key);
 
 #ifdef __cplusplus
 }
+
+/* Slot n sits n - 1 pointers after the first: the list's numbers are its order. */
+#define KC_SLOT_IN_PLACE(number, name)                                                             \
+    static_assert(offsetof(kc_services, name) ==                                                   \
+                      offsetof(kc_services, runtime_error) + ((number)-1) * sizeof(void (*)(void)), \
+                  "service " #name " is not in slot " #number);
+#define KC_SERVICE_IN_PLACE(number, name, result, parameters, contract) KC_SLOT_IN_PLACE(number, name)
+#define KC_UNUSED_IN_PLACE(number) KC_SLOT_IN_PLACE(number, unused##number)
+KC_SERVICE_LIST(KC_SERVICE_IN_PLACE, KC_UNUSED_IN_PLACE)
+#undef KC_SLOT_IN_PLACE
+#undef KC_SERVICE_IN_PLACE
+#undef KC_UNUSED_IN_PLACE
 #endif
 
 #endif

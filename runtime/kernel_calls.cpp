@@ -2,6 +2,8 @@
 
 #include "kc_values.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace rozorav {
@@ -14,14 +16,6 @@ namespace {
 // The window every handler works on: the start-up window.
 constexpr uint32_t kWindow = KC_MAIN_WINDOW;
 
-kc_value run(kc_command command, std::initializer_list<kc_value> args, int32_t *status = nullptr) {
-    kc_value result = absent();
-    int32_t s = services.command(command, args.begin(), static_cast<uint32_t>(args.size()), &result);
-    if (status)
-        *status = s;
-    return result;
-}
-
 std::string takeReason(const kc_value &result) {
     if (result.tag != KC_TEXT)
         return {};
@@ -29,28 +23,91 @@ std::string takeReason(const kc_value &result) {
     return std::string(reason.view());
 }
 
+// A status the program cannot go on from: KC_BAD_CALL is a fault in the
+// program, and the failure of a call that has no way to report one leaves it
+// without the result it needs. Told on standard error, then the runtime-error
+// path ends the process.
+[[noreturn]] void cannotGoOn(const char *call, int32_t status, const kc_value &result) {
+    const std::string reason = takeReason(result); // GBK, as the kernel gave it
+    std::fprintf(stderr, "rozorav: the kernel library %s %s (status %d)%s%s\n",
+                 status == KC_BAD_CALL ? "refused" : "failed", call, status,
+                 reason.empty() ? "" : ": ", reason.c_str());
+    services.runtime_error(2);
+    std::abort(); // runtime_error does not return
+}
+
+void requireOk(const char *call, int32_t status, const kc_value &result) {
+    if (status != KC_OK)
+        cannotGoOn(call, status, result);
+}
+
+// KC_FAILED reaches the caller as a failed outcome; any other status but
+// KC_OK ends the program. True when the call failed.
+template <typename T>
+bool failed(const char *call, int32_t status, const kc_value &result, Outcome<T> *o) {
+    if (status == KC_OK)
+        return false;
+    if (status != KC_FAILED)
+        cannotGoOn(call, status, result);
+    o->ok = false;
+    o->reason = takeReason(result);
+    return true;
+}
+
+struct Ran {
+    int32_t status;
+    kc_value result;
+};
+
+Ran run(kc_command command, std::initializer_list<kc_value> args) {
+    Ran r{KC_OK, kc_value{}};
+    r.status =
+        services.command(command, args.begin(), static_cast<uint32_t>(args.size()), &r.result);
+    return r;
+}
+
+// A command that succeeds in a correct program that has memory to spare.
+kc_value runOrEnd(const char *call, kc_command command, std::initializer_list<kc_value> args) {
+    Ran r = run(command, args);
+    requireOk(call, r.status, r.result);
+    return r.result;
+}
+
+Buffer bufferResult(const kc_value &r) {
+    return r.tag == KC_BUFFER ? Buffer(r.as.buffer) : Buffer();
+}
+
 } // namespace
 
-kc_value integer(int64_t v) { return values::integer(v); }
-kc_value text(const char *gbk) { return values::text(gbk); }
-kc_value buffer(const kc_buffer *b) { return values::buffer(b); }
-kc_value control(uint32_t id) { return values::control(id); }
-kc_value absent() { return values::absent(); }
+kc_value integer(int64_t v) {
+    return values::integer(v);
+}
+kc_value text(const char *gbk) {
+    return values::text(gbk);
+}
+kc_value buffer(const kc_buffer *b) {
+    return values::buffer(b);
+}
+kc_value control(uint32_t id) {
+    return values::control(id);
+}
+kc_value absent() {
+    return values::absent();
+}
 
 int64_t readInteger(uint32_t unit, kc_property property) {
     kc_value out = absent();
-    services.read_property(kWindow, unit, property, &out);
+    requireOk("reading an integer property", services.read_property(kWindow, unit, property, &out),
+              out);
     return out.tag == KC_INTEGER ? out.as.integer : 0;
 }
 
 Outcome<Text> readText(uint32_t unit, kc_property property) {
     kc_value out = absent();
     Outcome<Text> o;
-    if (services.read_property(kWindow, unit, property, &out) != KC_OK) {
-        o.ok = false;
-        o.reason = takeReason(out);
+    if (failed("reading a text property", services.read_property(kWindow, unit, property, &out),
+               out, &o))
         return o;
-    }
     if (out.tag == KC_TEXT)
         o.value = Text(out.as.text);
     return o;
@@ -58,80 +115,81 @@ Outcome<Text> readText(uint32_t unit, kc_property property) {
 
 void writeInteger(uint32_t unit, kc_property property, int64_t value) {
     kc_value v = integer(value);
-    services.write_property(kWindow, unit, property, &v);
+    requireOk("writing an integer property", services.write_property(kWindow, unit, property, &v),
+              absent());
 }
 
 void writeText(uint32_t unit, kc_property property, const char *gbk) {
     kc_value v = text(gbk);
-    services.write_property(kWindow, unit, property, &v);
+    requireOk("writing a text property", services.write_property(kWindow, unit, property, &v),
+              absent());
 }
 
 Outcome<Buffer> readFile(const char *path) {
-    int32_t status = KC_OK;
-    kc_value r = run(KC_CMD_READ_FILE, {text(path)}, &status);
+    Ran r = run(KC_CMD_READ_FILE, {text(path)});
     Outcome<Buffer> o;
-    if (status != KC_OK) {
-        o.ok = false;
-        o.reason = takeReason(r);
-    } else if (r.tag == KC_BUFFER) {
-        o.value = Buffer(r.as.buffer);
-    }
+    if (!failed("reading a file", r.status, r.result, &o))
+        o.value = bufferResult(r.result);
     return o;
 }
 
 Outcome<bool> writeFile(const char *path, const kc_buffer *content) {
-    int32_t status = KC_OK;
-    kc_value r = run(KC_CMD_WRITE_FILE, {text(path), buffer(content)}, &status);
+    Ran r = run(KC_CMD_WRITE_FILE, {text(path), buffer(content)});
     Outcome<bool> o;
-    o.ok = status == KC_OK;
-    o.value = o.ok;
-    if (!o.ok)
-        o.reason = takeReason(r);
+    o.value = !failed("writing a file", r.status, r.result, &o);
     return o;
 }
 
 uint64_t bufferLength(const kc_buffer *b) {
-    kc_value r = run(KC_CMD_BUFFER_LENGTH, {buffer(b)});
+    kc_value r = runOrEnd("measuring a buffer", KC_CMD_BUFFER_LENGTH, {buffer(b)});
     return r.tag == KC_INTEGER ? static_cast<uint64_t>(r.as.integer) : 0;
 }
 
-static Buffer bufferResult(const kc_value &r) {
-    return r.tag == KC_BUFFER ? Buffer(r.as.buffer) : Buffer();
-}
-
 Buffer leftPart(const kc_buffer *b, int64_t n) {
-    return bufferResult(run(KC_CMD_LEFT_PART, {buffer(b), integer(n)}));
+    return bufferResult(runOrEnd("cutting a buffer", KC_CMD_LEFT_PART, {buffer(b), integer(n)}));
 }
 
 Buffer rightPart(const kc_buffer *b, int64_t n) {
-    return bufferResult(run(KC_CMD_RIGHT_PART, {buffer(b), integer(n)}));
+    return bufferResult(runOrEnd("cutting a buffer", KC_CMD_RIGHT_PART, {buffer(b), integer(n)}));
 }
 
-Buffer textToBuffer(const char *gbk) { return bufferResult(run(KC_CMD_TEXT_TO_BUFFER, {text(gbk)})); }
+Buffer textToBuffer(const char *gbk) {
+    return bufferResult(
+        runOrEnd("turning a text into a buffer", KC_CMD_TEXT_TO_BUFFER, {text(gbk)}));
+}
 
 BufferList split(const kc_buffer *b, const kc_buffer *separator) {
-    kc_value r = run(KC_CMD_SPLIT_BUFFER, {buffer(b), buffer(separator), absent()});
+    kc_value r = runOrEnd("splitting a buffer", KC_CMD_SPLIT_BUFFER,
+                          {buffer(b), buffer(separator), absent()});
     return r.tag == KC_LIST ? BufferList(r.as.list) : BufferList();
 }
 
-void messageBox(const char *gbk) { run(KC_CMD_MESSAGE_BOX, {text(gbk), integer(0), absent()}); }
+void messageBox(const char *gbk) {
+    runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX, {text(gbk), integer(0), absent()});
+}
 
 uint32_t colour(int red, int green, int blue) {
-    kc_value r = run(KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
+    kc_value r =
+        runOrEnd("making a colour", KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
     return r.tag == KC_INTEGER ? static_cast<uint32_t>(r.as.integer) : 0;
 }
 
 bool showDialog(uint32_t dialog) {
-    kc_value r = run(KC_CMD_SHOW_DIALOG, {control(dialog)});
+    kc_value r = runOrEnd("showing a dialog", KC_CMD_SHOW_DIALOG, {control(dialog)});
     return r.tag == KC_INTEGER && r.as.integer == 1;
 }
 
-void closeWindow(uint32_t window) { run(KC_CMD_CLOSE_WINDOW, {control(window), absent()}); }
+void closeWindow(uint32_t window) {
+    runOrEnd("closing the window", KC_CMD_CLOSE_WINDOW, {control(window), absent()});
+}
 
-void seedRandom() { run(KC_CMD_SEED_RANDOM, {absent()}); }
+void seedRandom() {
+    runOrEnd("seeding random numbers", KC_CMD_SEED_RANDOM, {absent()});
+}
 
 int64_t randomInteger(int64_t low, int64_t high) {
-    kc_value r = run(KC_CMD_RANDOM_INTEGER, {integer(low), integer(high)});
+    kc_value r =
+        runOrEnd("drawing a random number", KC_CMD_RANDOM_INTEGER, {integer(low), integer(high)});
     return r.tag == KC_INTEGER ? r.as.integer : low;
 }
 

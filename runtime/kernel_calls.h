@@ -82,6 +82,12 @@ template <typename T> struct Outcome {
     std::string reason;
 };
 
+// Every call below looks at the status it gets back. KC_FAILED of a call that
+// returns an Outcome reaches the caller as a failed Outcome. Any other status
+// but KC_OK - a refused call (KC_BAD_CALL, a fault in the program), or the
+// failure of a call that has no Outcome to carry it (memory too short to cut
+// a buffer) - is told on standard error and ends the program through the
+// runtime-error service (code 2).
 namespace kernel {
 
 // Argument builders for commands.

@@ -43,7 +43,8 @@ extern ProgramState state;
 extern "C" {
 // Run once when the program ends: releases the held buffers.
 void rozorav_shutdown(void);
-// The program's start routine, called once by the kernel library.
+// The program's start routine, called once by the kernel library. Ends the
+// process with 255 when the service table is of another version or size.
 void rozorav_start(void);
 }
 

@@ -1,14 +1,28 @@
 #include "program_state.h"
 
 #include <cfenv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace rozorav {
 
 ProgramState state;
 
 namespace {
-// Nothing to prepare yet: a hook that runs before anything else.
-void initialise() {}
+
+// Nothing in the table may be called until it is known to be laid out as
+// this program expects: a kernel library of another version is refused, as
+// a missing one is.
+void requireServiceTableOfThisVersion() {
+    if (services.version == KC_ABI_VERSION && services.size == sizeof(kc_services))
+        return;
+    std::fprintf(stderr,
+                 "Error: the kernel library is of another version (its service table: version "
+                 "%u, %u bytes; this program needs version %u, %zu bytes)!\n",
+                 services.version, services.size, KC_ABI_VERSION, sizeof(kc_services));
+    std::exit(255);
+}
+
 } // namespace
 
 extern "C" void rozorav_shutdown(void) {
@@ -19,10 +33,10 @@ extern "C" void rozorav_shutdown(void) {
 }
 
 extern "C" void rozorav_start(void) {
+    requireServiceTableOfThisVersion();
     // Default floating-point state: exceptions masked, round to nearest.
     // The layout and the encrypt command truncate explicitly where they convert.
     std::fesetenv(FE_DFL_ENV);
-    initialise();
     services.register_shutdown(&rozorav_shutdown);
     services.show_startup_window();
     services.message_loop(0);

@@ -3,6 +3,7 @@
 #include "gbk.h"
 #include "gif_header.h"
 #include "program_image.h"
+#include "service_slots.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace rozorav::image;
+namespace service_slots = rozorav::service_slots;
 
 // A GBK text for the terminal: UTF-8 in quotes, or hex bytes when it is not GBK.
 std::string shown(std::string_view gbkText) {
@@ -147,10 +149,13 @@ void printSections(const ProgramImage &img) {
 std::string describe(const ProgramImage &img, const Reference &ref) {
     char text[96];
     switch (ref.kind) {
-    case ReferenceKind::ServiceSlot:
-        std::snprintf(text, sizeof text, "service slot %u (help+0x%x)", ref.value / 4 + 1,
-                      ref.value);
+    case ReferenceKind::ServiceSlot: {
+        const uint32_t slot = service_slots::atStoredOffset(ref.value);
+        const char *name = service_slots::nameOf(slot);
+        std::snprintf(text, sizeof text, "service slot %u %s (help+0x%x)", slot,
+                      name ? name : "(unused)", ref.value);
         return text;
+    }
     case ReferenceKind::Constant:
         std::snprintf(text, sizeof text, "constant const+0x%x ", ref.value);
         return text + shown(img.constantText(ref.value));

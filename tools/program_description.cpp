@@ -3,6 +3,7 @@
 #include "handlers.h"
 #include "messages.h"
 #include "protected_format.h"
+#include "service_slots.h"
 #include "texts.h"
 #include "units.h"
 #include "window_table.h"
@@ -16,18 +17,8 @@ using image::Role;
 using image::Routine;
 using image::UnitUse;
 
-// Service slot numbers, in the table's fixed order.
-namespace slot {
-constexpr uint32_t command = 4;
-constexpr uint32_t readProperty = 5;
-constexpr uint32_t writeProperty = 6;
-constexpr uint32_t allocate = 7;
-constexpr uint32_t release = 9;
-constexpr uint32_t exit = 10;
-constexpr uint32_t messageLoop = 11;
-constexpr uint32_t showStartupWindow = 12;
-constexpr uint32_t registerShutdown = 13;
-} // namespace slot
+// Service slot numbers, from the one list of services.
+namespace slot = service_slots;
 
 // Program-wide slots.
 namespace state {
@@ -63,7 +54,7 @@ Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> 
                 std::vector<uint32_t> stateSlots) {
     Routine r = eventHandler(
         offset,
-        {slot::command, slot::readProperty, slot::writeProperty, slot::allocate, slot::release},
+        {slot::command, slot::read_property, slot::write_property, slot::allocate, slot::release},
         {kMainWindow, label(actionLabel), edit(unit::edit3), kDialog, edit(unit::edit1)});
     texts.insert(texts.end(),
                  {std::string(protect::marker), messages::passwordUnencodable,
@@ -76,14 +67,14 @@ Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> 
 } // namespace
 
 image::ProgramDescription programDescription() {
-    const uint32_t commandAndWrite[] = {slot::command, slot::writeProperty};
+    const uint32_t commandAndWrite[] = {slot::command, slot::write_property};
     const std::vector<uint32_t> commandThenWrite(std::begin(commandAndWrite),
                                                  std::end(commandAndWrite));
 
     image::ProgramDescription p;
     p.units = mainWindowUnits();
     p.routines = {
-        eventHandler(handler::sizeChanged, {slot::readProperty, slot::writeProperty},
+        eventHandler(handler::sizeChanged, {slot::read_property, slot::write_property},
                      {kMainWindow, kWindowUnit, picture(unit::picture1), picture(unit::picture2),
                       picture(unit::picture4), picture(unit::picture5), picture(unit::picture6),
                       picture(unit::picture7), picture(unit::picture8), picture(unit::picture9),
@@ -106,8 +97,8 @@ image::ProgramDescription programDescription() {
                  messages::passwordHoldsMarker},
                 {state::loadedFile, state::fileLength, state::headLength, state::headBytes,
                  state::tailBytes, state::protectedBytes}),
-        eventHandler(handler::minimise, {slot::writeProperty}, {kMainWindow, kWindowUnit}),
-        eventHandler(handler::toggleMaximise, {slot::readProperty, slot::writeProperty},
+        eventHandler(handler::minimise, {slot::write_property}, {kMainWindow, kWindowUnit}),
+        eventHandler(handler::toggleMaximise, {slot::read_property, slot::write_property},
                      {kMainWindow, kWindowUnit}),
         eventHandler(handler::close, {slot::command}, {kMainWindow}),
     };
@@ -115,7 +106,7 @@ image::ProgramDescription programDescription() {
     Routine start;
     start.offset = kStartEntry;
     start.role = Role::Start;
-    start.services = {slot::registerShutdown, slot::showStartupWindow, slot::messageLoop,
+    start.services = {slot::register_shutdown, slot::show_startup_window, slot::message_loop,
                       slot::exit};
     p.routines.push_back(std::move(start));
 

@@ -49,6 +49,8 @@ extern "C" {
 extern const kc_native_table kc_native = {
     {'W', 'J', 'n', 't'},
     KC_ABI_VERSION,
+    sizeof(kc_native_table),
+    sizeof(kc_services),
     rozorav_image_bytes,
     rozorav_image_size,
     &rozorav::services,

@@ -66,6 +66,8 @@ class StartUp : public ::testing::TestWithParam<Damage> {
             routines.push_back({16 + 48 * slot, &anyRoutine});
         std::memcpy(kc_native.magic, "WJnt", 4);
         kc_native.abi_version = KC_ABI_VERSION;
+        kc_native.size = sizeof(kc_native_table);
+        kc_native.services_size = sizeof(kc_services);
         kc_native.services = &slots;
         kc_native.state = state;
         kc_native.state_size = sizeof(state);
@@ -122,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                    std::fill(at + 6, at + 13, 0xFF);
                }},
         Damage{"missingRoutine", [] { routines.pop_back(); }},
+        // A program built against another version of the tables.
+        Damage{"nativeTableOfNextVersion", [] { kc_native.abi_version = KC_ABI_VERSION + 1; }},
+        Damage{"nativeTableOfAnotherSize", [] { kc_native.size = sizeof(kc_native_table) - 8; }},
+        Damage{"roomForAShorterServiceTable",
+               [] { kc_native.services_size = sizeof(kc_services) - sizeof(void *); }},
         Damage{"unknownLibraryVersion",
                [] {
                    // kcore 4.6 asks for major version 5 (its table entry: name CR id CR 4 CR 6).

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Module { valid, bare, refuse, notSharedObject };
+enum class Module { valid, bare, refuse, notSharedObject, real };
 
 const char *kindName(Module module) {
     switch (module) {
@@ -38,6 +38,7 @@ const char *kindName(Module module) {
     case Module::refuse:
         return "refuse";
     case Module::notSharedObject:
+    case Module::real:
         break;
     }
     return "?";
@@ -146,6 +147,9 @@ struct Sandbox {
             break;
         case Module::notSharedObject:
             writeFile(file, "this is not a shared object\n");
+            break;
+        case Module::real:
+            fs::copy_file(REAL_KERNEL, file, fs::copy_options::overwrite_existing);
             break;
         }
     }
@@ -364,6 +368,21 @@ const Row rows[] = {
          s.put(Module::valid, s.app / "kcore.rtl");
      },
      0, [](const Sandbox &s) { return ranValid((s.app / "kcore.rtl").string()); }},
+    // The real kernel library refuses a program built against the next
+    // version of the tables, before it reads anything else of the program.
+    {"ProgramOfAnotherTableVersionIsRefusedByTheRealKernelLibrary",
+     [](Sandbox &s) {
+         fs::copy_file(PROGRAM_OF_OTHER_TABLES, s.launch, fs::copy_options::overwrite_existing);
+         s.put(Module::real, s.app / "kcore.rtl");
+     },
+     255,
+     [](const Sandbox &) {
+         // 64-bit sizes: the native table 80 bytes, the service table 8 + 13 pointers.
+         return "rozorav: the program was built for another version of the kernel library "
+                "(its tables: version 3, native table 80 bytes, service table 112 bytes; this "
+                "library: 2, 80, 112)\n" +
+                failure;
+     }},
     {"FailureIsShownByZenityWhenThereIsADisplay", [](Sandbox &s) { s.env["DISPLAY"] = ":97"; }, 255,
      onlyFailure, zenityRecord},
     {"FailureIsShownOnAWaylandDisplayToo",

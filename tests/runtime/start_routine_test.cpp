@@ -20,7 +20,7 @@ TEST_F(StartRoutine, RunsItsStepsInOrderWithDefaultRounding) {
     rozorav::rozorav_start();
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     EXPECT_EQ(kernel.calls, (std::vector<std::string>{"register_shutdown", "show_startup_window",
-                                                       "message_loop", "exit"}));
+                                                      "message_loop", "exit"}));
     EXPECT_EQ(kernel.shutdown, &rozorav::rozorav_shutdown);
 }
 
@@ -50,5 +50,37 @@ TEST_F(StartRoutine, StoringIntoASlotReleasesTheEarlierBufferAtOnce) {
     EXPECT_EQ(kernel.liveBlocks(), 1);
     EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "second");
 }
+
+} // namespace
+
+namespace {
+
+struct TableMismatch {
+    const char *name;
+    uint32_t version;
+    uint32_t size;
+};
+
+class StartRoutineRefuses : public ::testing::TestWithParam<TableMismatch> {
+  protected:
+    fake::Kernel kernel;
+};
+
+// Refused before any slot of the table is called.
+TEST_P(StartRoutineRefuses, AServiceTableOfAnotherVersionOrSize) {
+    rozorav::services.version = GetParam().version;
+    rozorav::services.size = GetParam().size;
+    EXPECT_EXIT(rozorav::rozorav_start(), ::testing::ExitedWithCode(255),
+                "Error: the kernel library is of another version");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, StartRoutineRefuses,
+    ::testing::Values(TableMismatch{"nextVersion", KC_ABI_VERSION + 1, sizeof(kc_services)},
+                      TableMismatch{"earlierVersion", KC_ABI_VERSION - 1, sizeof(kc_services)},
+                      TableMismatch{"oneSlotLonger", KC_ABI_VERSION,
+                                    sizeof(kc_services) + sizeof(void *)},
+                      TableMismatch{"unfilled", 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "message_loop.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kcore {
+
+bool ensureApplication(std::string *why) {
+    if (QApplication::instance())
+        return true;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        *why = "Rozorav needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set.";
+        return false;
+    }
+    static int argc = 1;
+    static char name[] = "rozorav";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+int runMessageLoop() {
+    return QApplication::exec();
+}
+
+void endProcess(int code) {
+    delete QApplication::instance();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void ShutdownRoutine::runOnce() {
+    if (done_)
+        return;
+    done_ = true;
+    if (routine_)
+        routine_();
+}
+
+} // namespace kcore
