@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -81,7 +82,9 @@ class ModalAnswers {
         answer(w);
     }
     QTimer timer_;
-    QWidget *last_ = nullptr;
+    // The widget answered last; a guarded pointer, because the next dialog may be
+    // built at the very address of one that has already gone.
+    QPointer<QWidget> last_;
     std::deque<std::function<void(QWidget *)>> answers_;
 };
 
