@@ -3,6 +3,7 @@
 
 #include "gif_frames.h"
 #include "kcore_abi.h"
+#include "window_unit.h"
 
 #include <map>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "gif_frames.h"
 #include "kcore_abi.h"
+#include "window_unit.h"
 
 #include <QRect>
 

@@ -4,6 +4,7 @@
 
 #include "colour.h"
 #include "kcore_abi.h"
+#include "window_unit.h"
 
 #include <span>
 

@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "kcore_abi.h"
+#include "window_unit.h"
 
 #include <cstdint>
 #include <span>

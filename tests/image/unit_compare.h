@@ -1,7 +1,7 @@
 // Field-by-field comparison of kc_unit values, pictures by their bytes.
 #pragma once
 
-#include "kcore_abi.h"
+#include "window_unit.h"
 
 #include <cstring>
 #include <string_view>
