@@ -233,7 +233,8 @@ TEST_P(SkinAtSize, BannerShowsItsCurrentFrameStretchedToTheBox) {
     ASSERT_NE(banner, nullptr);
     const std::vector<QImage> frames = skinFrames(16);
     ASSERT_EQ(frames.size(), 16u);
-    QTest::qWait(450); // into the light's sweep, past the whole first frame
+    // Into the light's sweep, past the whole first frame.
+    ASSERT_TRUE(waitFor([&] { return banner->frameIndex() >= 1; }));
     const int frame = banner->frameIndex();
     const QImage shown = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage want = frames[static_cast<size_t>(frame)]
