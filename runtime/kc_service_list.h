@@ -56,5 +56,6 @@
 /* The stored image keeps a service slot in 4 bytes: slot n sits at offset 4 (n - 1). */
 #define KC_STORED_SERVICE_SLOT_BYTES 4u
 #define KC_SERVICE_SLOT_AT_STORED_OFFSET(offset) ((offset) / KC_STORED_SERVICE_SLOT_BYTES + 1u)
+#define KC_STORED_OFFSET_OF_SERVICE_SLOT(number) (((number) - 1u) * KC_STORED_SERVICE_SLOT_BYTES)
 
 #endif

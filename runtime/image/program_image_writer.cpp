@@ -1,6 +1,7 @@
 // Writes the program image from the image records' descriptions (image_layout.h).
 #include "byte_writer.h"
 #include "image_layout.h"
+#include "kc_service_list.h"
 #include "library_table.h"
 #include "program_image.h"
 #include "record_io.h"
@@ -126,7 +127,7 @@ Result<CodeOut> handlerTable(const std::vector<const Routine *> &bySlot,
     };
     for (const Routine *r : bySlot) {
         for (uint32_t s : r->services)
-            fixed(FixupKind::ServiceSlot, 4 * (s - 1));
+            fixed(FixupKind::ServiceSlot, KC_STORED_OFFSET_OF_SERVICE_SLOT(s));
         for (const std::string &t : r->texts)
             fixed(FixupKind::Constant, textOffsets.at(t));
         for (uint32_t s : r->stateSlots)
