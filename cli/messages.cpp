@@ -20,7 +20,7 @@ struct Entry {
 // One row per message; the order need not follow the enum.
 constexpr Entry kTexts[] = {
     {Text::usage,
-     "Usage: rozorav-cli protect [--legacy] INPUT OUTPUT [--password-file FILE] [--force]\n"
+     "Usage: rozorav-cli protect INPUT OUTPUT [--legacy] [--password-file FILE] [--force]\n"
      "       rozorav-cli restore INPUT OUTPUT [--password-file FILE] [--force]\n"
      "       rozorav-cli protect|restore --each FILE... [--password-file FILE] [--force]\n"
      "       rozorav-cli --help | --version\n"
@@ -47,7 +47,7 @@ constexpr Entry kTexts[] = {
      "Exit status: 0 done; 1 wrong password; 2 usage error; 3 a file could not be\n"
      "read or written; 4 the file is damaged or not a protected file. With --each,\n"
      "the highest status of the files. See rozorav-cli(1).\n",
-     "用法：rozorav-cli protect [--legacy] 输入文件 输出文件 [--password-file 文件] [--force]\n"
+     "用法：rozorav-cli protect 输入文件 输出文件 [--legacy] [--password-file 文件] [--force]\n"
      "      rozorav-cli restore 输入文件 输出文件 [--password-file 文件] [--force]\n"
      "      rozorav-cli protect|restore --each 文件... [--password-file 文件] [--force]\n"
      "      rozorav-cli --help | --version\n"
