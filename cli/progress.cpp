@@ -25,15 +25,34 @@ bool TerminalProgress::stderrIsTerminal() {
     return isatty(STDERR_FILENO) == 1;
 }
 
+TerminalProgress::~TerminalProgress() {
+    derived();
+}
+
 void TerminalProgress::deriving() {
     if (!enabled_)
         return;
-    std::fprintf(stderr, "\r\033[Krozorav-cli: %s", message(language_, Text::derivingKey).c_str());
-    std::fflush(stderr);
-    shown_ = true;
+    deriving_ = true;
+    derivationWatch_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        if (derivationEnded_.wait_for(lock, kQuietFor, [this] { return !deriving_; }))
+            return;
+        std::fprintf(stderr, "\r\033[Krozorav-cli: %s",
+                     message(language_, Text::derivingKey).c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    });
 }
 
 void TerminalProgress::derived() {
+    if (derivationWatch_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            deriving_ = false;
+        }
+        derivationEnded_.notify_one();
+        derivationWatch_.join();
+    }
     started_ = Clock::now();
     lastShown_ = started_;
 }

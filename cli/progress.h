@@ -9,9 +9,12 @@
 #include "strong/byte_stream.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace rozorav::cli {
 
@@ -19,13 +22,16 @@ class TerminalProgress {
   public:
     // 'enabled' false: every call does nothing.
     TerminalProgress(Language language, bool enabled);
+    ~TerminalProgress();
+    TerminalProgress(const TerminalProgress &) = delete;
+    TerminalProgress &operator=(const TerminalProgress &) = delete;
 
     // True when standard error is a terminal.
     static bool stderrIsTerminal();
 
-    // Says that the key derivation starts; it is always long enough to show.
+    // The key derivation starts: it is shown if it lasts over half a second.
     void deriving();
-    // Says that it ended: the rate counts from here.
+    // It ended: the rate counts from here.
     void derived();
 
     // Starts counting for the file 'name' (as the user typed it).
@@ -47,6 +53,11 @@ class TerminalProgress {
     std::string name_;
     Clock::time_point started_{};
     Clock::time_point lastShown_{};
+    // Waits beside the derivation, which holds the calling thread.
+    std::thread derivationWatch_;
+    std::mutex mutex_;
+    std::condition_variable derivationEnded_;
+    bool deriving_ = false;
 };
 
 } // namespace rozorav::cli

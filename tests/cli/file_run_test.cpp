@@ -66,8 +66,9 @@ class FileRunTest : public testing::Test {
         std::vector<uint8_t> out;
         strong::MemorySource source(bytesOf(payload));
         strong::VectorSink sink(out);
-        ASSERT_EQ(strong::seal(ring, storedName, source, sink, {.kdf = strong::minimumKdfParams}),
-                  strong::Error::None);
+        strong::SealOptions options;
+        options.kdf = strong::minimumKdfParams;
+        ASSERT_EQ(strong::seal(ring, storedName, source, sink, options), strong::Error::None);
         writeFile(dir_ / name, std::string(out.begin(), out.end()));
     }
 
