@@ -7,9 +7,12 @@
 #include "strong/strong_format.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <mutex>
+#include <thread>
 
 namespace rozorav::cli {
 
@@ -47,27 +50,84 @@ class InputSource : public strong::ByteSource {
     std::optional<CliError> error_;
 };
 
+// Writes on a thread of its own, so that the disk takes one batch while the
+// library reads and seals (or opens) the next. Two buffers of one batch each
+// (4 MiB) bound the memory. Without an output it only lets the bytes pass.
 class OutputSink : public strong::ByteSink {
   public:
-    explicit OutputSink(AtomicOutput *output) : output_(output) {}
-    bool write(std::span<const uint8_t> bytes) override {
-        if (output_ == nullptr) // only authenticating
-            return true;
-        try {
-            output_->write(bytes);
-            return true;
-        } catch (const CliError &error) {
-            error_ = error;
-            return false;
-        }
+    explicit OutputSink(AtomicOutput *output) : output_(output) {
+        if (output_ != nullptr)
+            writer_ = std::thread([this] { writeQueued(); });
     }
-    void rethrow() const {
+    ~OutputSink() override { finish(); }
+    OutputSink(const OutputSink &) = delete;
+    OutputSink &operator=(const OutputSink &) = delete;
+
+    bool write(std::span<const uint8_t> bytes) override {
+        if (output_ == nullptr)
+            return true;
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return error_ || !full_[next_]; });
+        if (error_)
+            return false;
+        std::vector<uint8_t> &buffer = buffers_[next_];
+        buffer.assign(bytes.begin(), bytes.end());
+        full_[next_] = true;
+        next_ ^= 1;
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits until everything queued is written; then throws the first failure.
+    void rethrow() {
+        finish();
         if (error_)
             throw *error_;
     }
 
   private:
+    void finish() {
+        if (!writer_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+    }
+
+    void writeQueued() {
+        for (size_t at = 0;; at ^= 1) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return full_[at] || done_; });
+            if (!full_[at])
+                return; // done, and nothing left
+            lock.unlock();
+            std::optional<CliError> failed;
+            try {
+                output_->write(buffers_[at]);
+            } catch (const CliError &error) {
+                failed = error;
+            }
+            lock.lock();
+            full_[at] = false;
+            if (failed && !error_)
+                error_ = std::move(failed);
+            changed_.notify_all();
+            if (error_)
+                return;
+        }
+    }
+
     AtomicOutput *output_;
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<uint8_t> buffers_[2];
+    bool full_[2] = {false, false};
+    size_t next_ = 0; // the buffer that write() fills next
+    bool done_ = false;
     std::optional<CliError> error_;
 };
 
