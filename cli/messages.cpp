@@ -20,9 +20,9 @@ struct Entry {
 // One row per message; the order need not follow the enum.
 constexpr Entry kTexts[] = {
     {Text::usage,
-     "Usage: rozorav-cli protect INPUT OUTPUT [--legacy] [--password-file FILE] [--force]\n"
-     "       rozorav-cli restore INPUT OUTPUT [--password-file FILE] [--force]\n"
-     "       rozorav-cli protect|restore --each FILE... [--password-file FILE] [--force]\n"
+     "Usage: rozorav-cli protect INPUT OUTPUT [OPTION...]\n"
+     "       rozorav-cli restore INPUT OUTPUT [OPTION...]\n"
+     "       rozorav-cli protect|restore --each FILE... [OPTION...]\n"
      "       rozorav-cli --help | --version\n"
      "\n"
      "  protect  writes OUTPUT: INPUT encrypted under the password (Argon2id and\n"
@@ -46,10 +46,10 @@ constexpr Entry kTexts[] = {
      "\n"
      "Exit status: 0 done; 1 wrong password; 2 usage error; 3 a file could not be\n"
      "read or written; 4 the file is damaged or not a protected file. With --each,\n"
-     "the highest status of the files. See rozorav-cli(1).\n",
-     "用法：rozorav-cli protect 输入文件 输出文件 [--legacy] [--password-file 文件] [--force]\n"
-     "      rozorav-cli restore 输入文件 输出文件 [--password-file 文件] [--force]\n"
-     "      rozorav-cli protect|restore --each 文件... [--password-file 文件] [--force]\n"
+     "the highest status of the files (a skipped one counts 0). See rozorav-cli(1).\n",
+     "用法：rozorav-cli protect 输入文件 输出文件 [选项...]\n"
+     "      rozorav-cli restore 输入文件 输出文件 [选项...]\n"
+     "      rozorav-cli protect|restore --each 文件... [选项...]\n"
      "      rozorav-cli --help | --version\n"
      "\n"
      "  protect  写出输出文件：用密码加密的输入文件（Argon2id 与 ChaCha20-Poly1305），\n"
@@ -69,7 +69,8 @@ constexpr Entry kTexts[] = {
      "  --help, --version     显示本帮助或版本。\n"
      "\n"
      "退出状态：0 完成；1 密码错误；2 用法错误；3 文件无法读取或写入；\n"
-     "4 文件已损坏或不是受保护的文件。使用 --each 时取各文件中最大的状态。\n"
+     "4 文件已损坏或不是受保护的文件。使用 --each 时取各文件中最大的状态\n"
+     "（跳过的文件记为 0）。\n"
      "详见 rozorav-cli(1)。\n"},
     {Text::version, "rozorav-cli {}\n", "rozorav-cli {}\n"},
     {Text::unknownOption, "unknown option \"{}\" (see --help)", "未知选项“{}”（见 --help）"},
