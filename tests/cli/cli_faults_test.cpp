@@ -260,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SocketOutputRefusedWithForce", [](Workspace &w) { w.makeSocket("out"); }, {{"protect", "--legacy", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
         FaultCase{"SymlinkOutputReplacedNotFollowed", [](Workspace &w) { fs::create_symlink("existing", w.work() / "out"); }, {{"protect", "--legacy", "pic", "out", "--force", "--password-file", "pw"}}, 0, "", {{"out", {kProtectedPic}}, {"existing", {"old"}}}},
         FaultCase{"FileSizeLimitIsAFileError", nullptr, {{"protect", "--legacy", "big", "existing", "--force", "--password-file", "pw"}, kEnglish, 8}, 3, "cannot write \"existing\": File too large; no file was changed", {{"existing", {"old"}}}},
+        FaultCase{"FileSizeLimitStopsTheStrongWriter", nullptr, {{"protect", "big", "existing", "--force", "--password-file", "pw"}, kEnglish, 8}, 3, "cannot write \"existing\": File too large; no file was changed", {{"existing", {"old"}}}},
         FaultCase{"FileSizeLimitInChinese", nullptr, {{"protect", "--legacy", "big", "out", "--password-file", "pw"}, kChinese, 8}, 3, "无法写入“out”：文件太大", {}},
         FaultCase{"LongestOutputName", nullptr, {{"protect", "--legacy", "pic", kLongName, "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
         FaultCase{"LongestOutputNameReplaced", [](Workspace &w) { writeFile(w.work() / kLongName, "old"); }, {{"protect", "--legacy", "pic", kLongName, "--force", "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
