@@ -330,15 +330,17 @@ void FileRun::restoreTo(InputFile &input, const std::string &outputPath) {
     }
     if (!passwordGbk_)
         throw CliError{exitUsage, message(language, Text::passwordNotGbk)};
-    switch (legacyRestore(input, outputPath, [] {})) {
-    case LegacyOutcome::restored:
-        return;
-    case LegacyOutcome::doesNotFit:
-        throw CliError{exitPasswordDoesNotFit,
-                       message(language, Text::passwordDoesNotFit, {input.path()})};
-    case LegacyOutcome::noMarker:
-        throw CliError{exitDamaged, message(language, Text::notProtected, {input.path()})};
-    }
+    const LegacyOutcome outcome = legacyRestore(input, outputPath, [] {});
+    if (outcome != LegacyOutcome::restored)
+        throw legacyFailure(outcome, input);
+}
+
+CliError FileRun::legacyFailure(LegacyOutcome outcome, const InputFile &input) const {
+    // A file without even the marker was never protected by either rule.
+    if (outcome == LegacyOutcome::noMarker)
+        return {exitDamaged, message(settings_.language, Text::notProtected, {input.path()})};
+    return {exitPasswordDoesNotFit,
+            message(settings_.language, Text::passwordDoesNotFit, {input.path()})};
 }
 
 void FileRun::checkOrSkip(const InputFile &input, const std::string &target) const {
@@ -358,20 +360,15 @@ void FileRun::protectOne(const std::string &path) {
 
 std::string FileRun::restoreOne(const std::string &path) {
     InputFile input(settings_.language, path);
-    std::string legacy = legacyTarget(path);
+    const std::string legacy = legacyTarget(path);
     auto skipOrCheck = [&] { checkOrSkip(input, legacy); };
     if (!startsStrong(input)) {
         if (!passwordGbk_)
             throw CliError{exitUsage, message(settings_.language, Text::passwordNotGbk)};
-        switch (legacyRestore(input, legacy, skipOrCheck)) {
-        case LegacyOutcome::restored:
-            return legacy;
-        case LegacyOutcome::doesNotFit:
-            throw CliError{exitPasswordDoesNotFit,
-                           message(settings_.language, Text::passwordDoesNotFit, {path})};
-        case LegacyOutcome::noMarker:
-            throw CliError{exitDamaged, message(settings_.language, Text::notProtected, {path})};
-        }
+        const LegacyOutcome outcome = legacyRestore(input, legacy, skipOrCheck);
+        if (outcome != LegacyOutcome::restored)
+            throw legacyFailure(outcome, input);
+        return legacy;
     }
     // The name is known only once the whole file authenticated: a first pass
     // checks the file and reads the name, a second one writes it there.

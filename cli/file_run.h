@@ -67,6 +67,7 @@ class FileRun {
     LegacyOutcome legacyRestore(InputFile &input, const std::string &target,
                                 BeforeWriting beforeWriting);
     CliError strongFailure(protect::strong::Error error, const InputFile &input) const;
+    CliError legacyFailure(LegacyOutcome outcome, const InputFile &input) const;
 
     RunSettings settings_;
     protect::strong::Keyring &keyring_;
