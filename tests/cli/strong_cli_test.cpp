@@ -3,9 +3,12 @@
 // damaged or unprotected file, the legacy fallback, and --each runs.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -164,6 +167,61 @@ TEST_F(StrongCli, EachProtectsSkipsAndRestoresBesideTheInputs) {
     EXPECT_EQ(readFile(work_ / "pic.jpg"), "ABCDEFG");
     EXPECT_EQ(readFile(work_ / "b.gif"), "gif bytes");
     EXPECT_EQ(readFile(work_ / "sub" / "c"), "");
+}
+
+// Reads the terminal until 'wanted' appears ("" : until the child closes
+// it); false when it goes quiet for 20 s.
+bool readUntil(int terminal, std::string &seen, const std::string &wanted) {
+    char buffer[256];
+    while (wanted.empty() || seen.find(wanted) == std::string::npos) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0)
+            return false;
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            return wanted.empty();
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Typed on a terminal, the password is never echoed nor shown with the
+// progress, and the file opens with the same text read from a file.
+TEST_F(StrongCli, TypedPasswordIsNeverShown) {
+    const std::string password = "青岚竹影";
+    writeFile(work_ / "pw-zh", password + "\n");
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(work_.c_str()) != 0)
+            _exit(127);
+        char *env[] = {const_cast<char *>("LANG=C.UTF-8"), nullptr};
+        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "pic.jpg", "out", nullptr, env);
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const std::string line = password + "\n";
+    std::string seen;
+    // Typing before the prompt would be flushed when echo goes off.
+    for (const char *prompt : {"Password: ", "Repeat the password: "}) {
+        if (!readUntil(terminal, seen, prompt)) {
+            kill(child, SIGKILL);
+            break;
+        }
+        ASSERT_EQ(write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    EXPECT_TRUE(readUntil(terminal, seen, "")) << seen;
+    kill(child, SIGKILL); // never left waiting, whatever happened
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << seen;
+    EXPECT_EQ(seen.find(password), std::string::npos) << seen;
+    EXPECT_EQ(readFile(work_ / "out").substr(0, 8), kMagic);
+    const Result back = run({"restore", "out", "back", "--password-file", "pw-zh"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readFile(work_ / "back"), "ABCDEFG");
 }
 
 struct UsageCase {
