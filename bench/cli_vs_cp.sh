@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times `cp` against `rozorav-cli protect` and `rozorav-cli restore` on one
+# Times `cp` against `rozorav-cli protect --legacy` and `rozorav-cli restore` on one
 # large file, runs interleaved (in rotating order) so that all three see the
 # same machine state,
 # and prints the median of each with its ratio to cp and the peak resident
@@ -34,7 +34,7 @@ fi
 echo "making a ${size_mib} MiB random picture in $(pwd) ($(df -T . | awk 'NR==2{print $2}'))"
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom > picture
 printf 'benchmark password\n' > password
-"$cli" protect picture protected --password-file password
+"$cli" protect --legacy picture protected --password-file password
 cat picture protected > /dev/null # both in the page cache, as for cp
 sync
 
@@ -55,7 +55,7 @@ cp_times=() protect_times=() restore_times=()
 time_one() {
     case $1 in
     cp) cp_times+=("$(seconds cp picture copy)") ;;
-    protect) protect_times+=("$(seconds "$cli" protect picture out --password-file password)") ;;
+    protect) protect_times+=("$(seconds "$cli" protect --legacy picture out --password-file password)") ;;
     restore)
         restore_times+=("$(seconds "$cli" restore protected back --password-file password)")
         cmp -s back picture || { echo "restore gave different bytes" >&2; exit 1; }
@@ -75,7 +75,7 @@ cp_median=$(printf '%s\n' "${cp_times[@]}" | median)
 protect_median=$(printf '%s\n' "${protect_times[@]}" | median)
 restore_median=$(printf '%s\n' "${restore_times[@]}" | median)
 rm -f out back
-protect_rss=$(peak_rss_kib "$cli" protect picture out --password-file password)
+protect_rss=$(peak_rss_kib "$cli" protect --legacy picture out --password-file password)
 restore_rss=$(peak_rss_kib "$cli" restore protected back --password-file password)
 
 printf '\n%-28s %10s %10s %14s\n' command "median s" "x cp" "peak RSS KiB"

@@ -17,6 +17,10 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
             options.version = true;
         } else if (arg == "--force" || arg == "-f") {
             options.force = true;
+        } else if (arg == "--legacy") {
+            options.legacy = true;
+        } else if (arg == "--each") {
+            options.each = true;
         } else if (arg == "--password-file") {
             if (i + 1 == argc)
                 throw CliError{exitUsage, message(language, Text::missingValue, {arg})};
@@ -38,8 +42,12 @@ Command parseCommand(Language language, const Options &options) {
     const std::string &name = options.operands[0];
     if (name != "protect" && name != "restore")
         throw CliError{exitUsage, message(language, Text::unknownCommand, {name})};
-    if (options.operands.size() != 3)
+    if (options.each) {
+        if (options.operands.size() < 2)
+            throw CliError{exitUsage, message(language, Text::eachNeedsFiles, {name})};
+    } else if (options.operands.size() != 3) {
         throw CliError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+    }
     return name == "protect" ? Command::protect : Command::restore;
 }
 

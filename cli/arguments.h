@@ -17,8 +17,10 @@ struct Options {
     bool help = false;
     bool version = false;
     bool force = false;
+    bool legacy = false; // protect: write the legacy format
+    bool each = false;   // every operand after the command is an input
     std::optional<std::string> passwordFile;
-    std::vector<std::string> operands; // command, INPUT, OUTPUT
+    std::vector<std::string> operands; // command, INPUT, OUTPUT (or FILE... with --each)
 };
 
 // Reads argv[1] .. argv[argc - 1]. "--" ends the options; "-" and the empty
@@ -27,7 +29,8 @@ struct Options {
 Options parseArguments(Language language, int argc, const char *const *argv);
 
 // The command that the operands name. Throws CliError (usage) when there is
-// none, it is unknown, or it does not come with exactly INPUT and OUTPUT.
+// none, it is unknown, or it does not come with exactly INPUT and OUTPUT
+// (with --each: with at least one FILE).
 Command parseCommand(Language language, const Options &options);
 
 } // namespace rozorav::cli

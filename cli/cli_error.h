@@ -11,6 +11,7 @@ enum ExitStatus : int {
     exitPasswordDoesNotFit = 1,
     exitUsage = 2,
     exitFile = 3,
+    exitDamaged = 4, // damaged, or not a protected file at all
 };
 
 struct CliError {

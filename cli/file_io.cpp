@@ -106,6 +106,13 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
     }
 }
 
+void InputFile::rewind() {
+    position_ = 0;
+    if (!inMemory_ && lseek(fd_, 0, SEEK_SET) != 0)
+        throw CliError{exitFile,
+                       message(language_, Text::cannotRead, {path_, cause(language_, errno)})};
+}
+
 CliError InputFile::changedError() const {
     return CliError{exitFile, message(language_, Text::cannotRead,
                                       {path_, message(language_, Text::causeChanged)})};

@@ -41,6 +41,9 @@ class InputFile {
     // Reads up to buffer.size() bytes at the current position; 0 at the end.
     size_t read(std::span<uint8_t> buffer);
 
+    // Goes back to the first byte, for a second reading by another format's rule.
+    void rewind();
+
     // Throws CliError (file status) when the file no longer has the size and
     // modification time it had when opened: the output would mix two versions.
     void checkUnchanged() const;

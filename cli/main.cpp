@@ -1,17 +1,21 @@
-// rozorav-cli: protects pictures and restores them from the command line,
-// writing the same protected files as the window.
+// rozorav-cli: protects files and restores them from the command line, in the
+// strong format by default or, on request, the legacy one that the window writes.
 #include "arguments.h"
 #include "cli_error.h"
 #include "file_io.h"
+#include "file_run.h"
 #include "messages.h"
 #include "password_input.h"
+#include "progress.h"
 
+#include "gbk.h"
 #include "protected_format.h"
+#include "strong/keyring.h"
 
-#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <langinfo.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,74 +24,20 @@ namespace {
 
 using namespace rozorav;
 using namespace rozorav::cli;
+namespace strong = rozorav::protect::strong;
 
-// The password as GBK bytes, the form stored in protected files.
-std::string passwordGbk(Language language, const Options &options, Command command) {
-    const bool protecting = command == Command::protect;
-    const std::string typed = options.passwordFile
-                                  ? readPasswordFile(language, *options.passwordFile)
-                                  : askPassword(language, protecting);
-    return passwordToGbk(language, typed, protecting);
+// The password as typed or read, in the locale's encoding.
+std::string typedPassword(Language language, const Options &options, Command command) {
+    return options.passwordFile ? readPasswordFile(language, *options.passwordFile)
+                                : askPassword(language, command == Command::protect);
 }
 
-std::span<const uint8_t> asBytes(const std::string &text) {
-    return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
-}
-
-// Refuses, before anything is written, a password with which the protected
-// file could never be restored. One pass over the picture; it stops at the
-// first stray separator.
-void checkRestorable(Language language, InputFile &input, const std::string &password) {
-    protect::RestorableCheck check(input.size(), password);
-    std::vector<uint8_t> buffer(1 << 20);
-    uint64_t seen = 0;
-    while (seen < input.size() && !check.decided()) {
-        const size_t want =
-            static_cast<size_t>(std::min<uint64_t>(buffer.size(), input.size() - seen));
-        const size_t n = input.read(std::span(buffer).first(want));
-        if (n == 0)
-            throw input.changedError();
-        check.feed(std::span(buffer).first(n));
-        seen += n;
-    }
-    if (!check.restorable())
-        throw CliError{exitPasswordDoesNotFit,
-                       message(language, Text::neverRestorable, {input.path()})};
-}
-
-void runProtect(Language language, InputFile &input, const std::string &outputPath, bool force,
-                const std::string &password) {
-    checkRestorable(language, input, password);
-    const protect::ProtectPlan plan = protect::planProtect(input.size(), password);
-    AtomicOutput output(language, outputPath, force, input.permissions());
-    output.copyFrom(input, plan.tail.offset, plan.tail.length);
-    output.write(asBytes(plan.separator));
-    output.copyFrom(input, plan.head.offset, plan.head.length);
-    input.checkUnchanged();
-    output.commit();
-}
-
-void runRestore(Language language, InputFile &input, const std::string &outputPath, bool force,
-                const std::string &password) {
-    // One pass over the file finds the separator; the kernel then copies the
-    // two pieces, so the file never has to fit in memory.
-    protect::RestoreScanner scanner(password);
-    std::vector<uint8_t> buffer(1 << 20);
-    while (!scanner.decided()) {
-        const size_t n = input.read(buffer);
-        if (n == 0)
-            break;
-        scanner.feed(std::span(buffer).first(n));
-    }
-    const auto plan = scanner.finish();
-    if (!plan)
-        throw CliError{exitPasswordDoesNotFit,
-                       message(language, Text::passwordDoesNotFit, {input.path()})};
-    AtomicOutput output(language, outputPath, force, input.permissions());
-    output.copyFrom(input, plan->second.offset, plan->second.length);
-    output.copyFrom(input, plan->first.offset, plan->first.length);
-    input.checkUnchanged();
-    output.commit();
+// The strong format takes the password's UTF-8 bytes.
+std::string passwordUtf8(Language language, const std::string &typed) {
+    auto converted = gbk::convert(typed, nl_langinfo(CODESET), "UTF-8");
+    if (!converted)
+        throw CliError{exitUsage, message(language, Text::passwordNotText)};
+    return *converted;
 }
 
 int run(Language language, int argc, char **argv) {
@@ -101,18 +51,54 @@ int run(Language language, int argc, char **argv) {
         return exitDone;
     }
     const Command command = parseCommand(language, options);
-    const std::string &inputPath = options.operands[1];
-    const std::string &outputPath = options.operands[2];
-    InputFile input(language, inputPath);
-    checkOutput(language, input, outputPath, options.force);
-    const std::string password = passwordGbk(language, options, command);
-    // Other passwords could restore such a file, so it is never written.
-    if (command == Command::protect && protect::holdsMarker(password))
-        throw CliError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
-    if (command == Command::protect)
-        runProtect(language, input, outputPath, options.force, password);
+    const bool protecting = command == Command::protect;
+    if (options.legacy && !protecting)
+        throw CliError{exitUsage, message(language, Text::legacyOnlyForProtect)};
+
+    // A single file's input and output are checked before the password is
+    // asked, so that nothing is typed in vain.
+    std::optional<InputFile> input;
+    if (!options.each) {
+        input.emplace(language, options.operands[1]);
+        checkOutput(language, *input, options.operands[2], options.force);
+    }
+    const std::string typed = typedPassword(language, options, command);
+    std::optional<std::string> gbk;
+    std::string utf8;
+    if (protecting && options.legacy) {
+        gbk = passwordToGbk(language, typed, true);
+        // Other passwords could restore such a file, so it is never written.
+        if (protect::holdsMarker(*gbk))
+            throw CliError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
+    } else if (protecting) {
+        utf8 = passwordUtf8(language, typed);
+        if (utf8.empty())
+            throw CliError{exitUsage, message(language, Text::emptyPassword)};
+    } else {
+        utf8 = passwordUtf8(language, typed);
+        if (auto converted = gbk::fromLocale(typed))
+            gbk = std::move(*converted);
+    }
+
+    TerminalProgress progress(language, TerminalProgress::stderrIsTerminal());
+    strong::Keyring keyring(utf8, [&progress](std::span<uint8_t> key,
+                                              std::span<const uint8_t> password,
+                                              const strong::Salt &salt, strong::KdfParams params) {
+        progress.deriving();
+        const strong::Error error = strong::argon2id(key, password, salt, params);
+        progress.derived();
+        return error;
+    });
+    FileRun fileRun({.language = language, .force = options.force, .legacy = options.legacy},
+                    keyring, std::move(gbk), progress);
+    if (options.each) {
+        const std::vector<std::string> files(options.operands.begin() + 1, options.operands.end());
+        return protecting ? fileRun.protectEach(files) : fileRun.restoreEach(files);
+    }
+    if (protecting)
+        fileRun.protectTo(*input, options.operands[2]);
     else
-        runRestore(language, input, outputPath, options.force, password);
+        fileRun.restoreTo(*input, options.operands[2]);
     return exitDone;
 }
 

@@ -20,51 +20,58 @@ struct Entry {
 // One row per message; the order need not follow the enum.
 constexpr Entry kTexts[] = {
     {Text::usage,
-     "Usage: rozorav-cli protect INPUT OUTPUT [--password-file FILE] [--force]\n"
-     "       rozorav-cli restore INPUT OUTPUT [--password-file FILE] [--force]\n"
+     "Usage: rozorav-cli protect INPUT OUTPUT [OPTION...]\n"
+     "       rozorav-cli restore INPUT OUTPUT [OPTION...]\n"
+     "       rozorav-cli protect|restore --each FILE... [OPTION...]\n"
      "       rozorav-cli --help | --version\n"
      "\n"
-     "  protect  writes OUTPUT: the picture INPUT cut in two halves, stored in\n"
-     "           swapped order with the password between them.\n"
-     "  restore  writes OUTPUT: the picture held in the protected file INPUT.\n"
+     "  protect  writes OUTPUT: INPUT encrypted under the password (Argon2id and\n"
+     "           ChaCha20-Poly1305), its base name kept inside.\n"
+     "  restore  writes OUTPUT: the file held in INPUT, in either format; nothing\n"
+     "           is written unless the whole file is intact.\n"
      "\n"
      "Options:\n"
+     "  --legacy              protect in the old format: the picture's halves swapped\n"
+     "                        with the password between them in plain text (not\n"
+     "                        encryption; for older Rozorav versions only).\n"
+     "  --each                protect each FILE to FILE.rzv, or restore each FILE\n"
+     "                        beside it under its stored name; one password for all.\n"
      "  --password-file FILE  read the password from FILE (\"-\": standard input),\n"
-     "                        one trailing newline (LF or CR LF) removed; no other\n"
-     "                        control character may appear. Without it the password\n"
-     "                        is asked on the terminal (twice for protect). It is\n"
-     "                        never taken from the command line.\n"
-     "  --force               replace OUTPUT if it exists (a file or a symbolic link,\n"
-     "                        never a device, FIFO or socket).\n"
+     "                        one trailing newline removed. Without it the password\n"
+     "                        is asked on the terminal; never from the command line.\n"
+     "  --force               replace an existing output (never a device, FIFO or\n"
+     "                        socket); with --each, existing outputs are skipped\n"
+     "                        without it.\n"
      "  --help, --version     print this help or the version.\n"
      "\n"
-     "The password stands in the protected file in plain text: this keeps a\n"
-     "picture from casual eyes, it is not encryption.\n"
-     "\n"
-     "Exit status: 0 done; 1 the password does not fit (for protect: the file\n"
-     "could never be restored with it); 2 usage error; 3 a file could not be\n"
-     "read or written.\n",
-     "用法：rozorav-cli protect 输入文件 输出文件 [--password-file 文件] [--force]\n"
-     "      rozorav-cli restore 输入文件 输出文件 [--password-file 文件] [--force]\n"
+     "Exit status: 0 done; 1 wrong password; 2 usage error; 3 a file could not be\n"
+     "read or written; 4 the file is damaged or not a protected file. With --each,\n"
+     "the highest status of the files (a skipped one counts 0). See rozorav-cli(1).\n",
+     "用法：rozorav-cli protect 输入文件 输出文件 [选项...]\n"
+     "      rozorav-cli restore 输入文件 输出文件 [选项...]\n"
+     "      rozorav-cli protect|restore --each 文件... [选项...]\n"
      "      rozorav-cli --help | --version\n"
      "\n"
-     "  protect  写出输出文件：把图片（输入文件）切成两半，交换顺序保存，\n"
-     "           两半之间是密码。\n"
-     "  restore  写出输出文件：受保护文件（输入文件）中的图片。\n"
+     "  protect  写出输出文件：用密码加密的输入文件（Argon2id 与 ChaCha20-Poly1305），\n"
+     "           文件名保存在其中。\n"
+     "  restore  写出输出文件：受保护文件（两种格式皆可）中的文件；只有整个文件完好时\n"
+     "           才会写出。\n"
      "\n"
      "选项：\n"
-     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行\n"
-     "                        （LF 或 CR LF），不得含有其他控制字符。\n"
-     "                        不给出时在终端上询问密码（protect 询问两次）。\n"
-     "                        密码从不取自命令行。\n"
-     "  --force               输出文件已存在时替换它（文件或符号链接，绝不替换设备、\n"
-     "                        FIFO 或套接字）。\n"
+     "  --legacy              以旧格式保护：图片两半交换顺序，中间是明文密码\n"
+     "                        （不是加密，仅供旧版 Rozorav 使用）。\n"
+     "  --each                把每个文件保护为“文件.rzv”，或把每个文件还原到它旁边，\n"
+     "                        使用其中保存的文件名；所有文件使用同一个密码。\n"
+     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行。\n"
+     "                        不给出时在终端上询问密码；密码从不取自命令行。\n"
+     "  --force               替换已存在的输出文件（绝不替换设备、FIFO 或套接字）；\n"
+     "                        使用 --each 而不给出它时，跳过已存在的输出文件。\n"
      "  --help, --version     显示本帮助或版本。\n"
      "\n"
-     "密码以明文保存在受保护文件中：这只能挡住随意的目光，并不是加密。\n"
-     "\n"
-     "退出状态：0 完成；1 密码不符（protect：用这个密码保护后的文件将无法还原）；\n"
-     "2 用法错误；3 文件无法读取或写入。\n"},
+     "退出状态：0 完成；1 密码错误；2 用法错误；3 文件无法读取或写入；\n"
+     "4 文件已损坏或不是受保护的文件。使用 --each 时取各文件中最大的状态\n"
+     "（跳过的文件记为 0）。\n"
+     "详见 rozorav-cli(1)。\n"},
     {Text::version, "rozorav-cli {}\n", "rozorav-cli {}\n"},
     {Text::unknownOption, "unknown option \"{}\" (see --help)", "未知选项“{}”（见 --help）"},
     {Text::missingValue, "option \"{}\" needs a file name", "选项“{}”需要一个文件名"},
@@ -137,6 +144,44 @@ constexpr Entry kTexts[] = {
     {Text::folderNotFlushed,
      "\"{}\" was written, but its folder could not be flushed to the disk: {}",
      "“{}”已写入，但无法把它所在的文件夹同步到磁盘：{}"},
+    {Text::eachNeedsFiles, "\"{} --each\" needs at least one file name (see --help)",
+     "“{} --each”至少需要一个文件名（见 --help）"},
+    {Text::legacyOnlyForProtect,
+     "--legacy is for protect only; restore reads both formats by itself (see --help)",
+     "--legacy 只用于 protect；restore 会自行识别两种格式（见 --help）"},
+    {Text::passwordNotText,
+     "the password is not valid text in this locale's encoding; nothing was written",
+     "密码不是当前区域设置编码下的有效文本，未写入任何内容"},
+    {Text::wrongPassword, "wrong password for \"{}\"; nothing was written",
+     "密码错误：无法打开“{}”，未写入任何内容"},
+    {Text::damaged,
+     "\"{}\" is damaged (changed, cut or extended after it was written); nothing was written",
+     "“{}”已损坏（写出后被改动、截断或加长），未写入任何内容"},
+    {Text::notProtected, "\"{}\" is not a protected file; nothing was written",
+     "“{}”不是受保护的文件，未写入任何内容"},
+    {Text::unsupportedVersion,
+     "\"{}\" was written by a newer version of Rozorav that this one cannot read; nothing was "
+     "written",
+     "“{}”由更新版本的 Rozorav 写出，本版本无法读取，未写入任何内容"},
+    {Text::kdfOverCap,
+     "\"{}\" asks for key derivation costs over this tool's cap (10 passes, 1 GiB of "
+     "memory); nothing was written",
+     "“{}”要求的密钥派生开销超过本工具的上限（10 遍、1 GiB 内存），未写入任何内容"},
+    {Text::outOfMemory,
+     "not enough memory for \"{}\" (deriving the key takes 256 MiB); nothing "
+     "was written",
+     "内存不足，无法处理“{}”（派生密钥需要 256 MiB），未写入任何内容"},
+    {Text::cryptoUnavailable, "the cryptography library cannot be used on this system",
+     "无法在本系统上使用加密库"},
+    {Text::skipped, "\"{}\" already exists; skipped (use --force to replace it)",
+     "“{}”已存在，已跳过（使用 --force 替换它）"},
+    {Text::protectedSummary, "{} protected, {} skipped, {} failed",
+     "已保护 {} 个，跳过 {} 个，失败 {} 个"},
+    {Text::restoredSummary, "{} restored, {} skipped, {} failed",
+     "已还原 {} 个，跳过 {} 个，失败 {} 个"},
+    {Text::restoredTo, "\"{}\" restored to \"{}\"", "“{}”已还原为“{}”"},
+    {Text::derivingKey, "deriving the key…", "正在派生密钥…"},
+    {Text::progressLine, "{}: {} of {} MiB, {} MiB/s", "{}：{} / {} MiB，{} MiB/s"},
 };
 
 struct Cause {

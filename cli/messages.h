@@ -45,6 +45,22 @@ enum class Text {
     inputTooLarge,
     passwordControlCharacter,
     folderNotFlushed,
+    eachNeedsFiles,
+    legacyOnlyForProtect,
+    passwordNotText,
+    wrongPassword,
+    damaged,
+    notProtected,
+    unsupportedVersion,
+    kdfOverCap,
+    outOfMemory,
+    cryptoUnavailable,
+    skipped,
+    protectedSummary,
+    restoredSummary,
+    restoredTo,
+    derivingKey,
+    progressLine,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.

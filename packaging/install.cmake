@@ -8,6 +8,7 @@
 #   bin/rozorav, bin/rozorav-cli                  relative links to the above
 #   share/applications/rozorav.desktop
 #   share/icons/hicolor/{16x16,32x32,48x48}/apps/rozorav.png
+#   share/man/man1/rozorav-cli.1.gz                the tool's manual page
 
 include(GNUInstallDirs)
 
@@ -39,7 +40,7 @@ endif()
 
 # kernel/ and cli/ may be configured after this folder: their targets are
 # looked for once the whole project has been read.
-function(rozorav_install_companions app_dir bin_dir links)
+function(rozorav_install_companions app_dir bin_dir links man_dir manual)
   if(TARGET kcore)
     install(TARGETS kcore
             LIBRARY DESTINATION ${app_dir} COMPONENT rozorav
@@ -50,13 +51,28 @@ function(rozorav_install_companions app_dir bin_dir links)
   if(TARGET rozorav-cli)
     install(TARGETS rozorav-cli RUNTIME DESTINATION ${app_dir} COMPONENT rozorav)
     install(FILES ${links}/rozorav-cli DESTINATION ${bin_dir} COMPONENT rozorav)
+    install(FILES ${manual} DESTINATION ${man_dir}/man1 COMPONENT rozorav)
   else()
     message(STATUS "packaging: no rozorav-cli target; the command-line tool is not installed")
   endif()
 endfunction()
 cmake_language(EVAL CODE "
   cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL rozorav_install_companions
-                 [[${ROZORAV_APP_DIR}]] [[${CMAKE_INSTALL_BINDIR}]] [[${_rozorav_packaging}/path]])")
+                 [[${ROZORAV_APP_DIR}]] [[${CMAKE_INSTALL_BINDIR}]] [[${_rozorav_packaging}/path]]
+                 [[${CMAKE_INSTALL_MANDIR}]] [[${_rozorav_packaging}/rozorav-cli.1.gz]])")
+
+# ---- The tool's manual page, gzip'd as Debian wants it -------------------------
+
+# -n keeps the name and date out, so that a rebuild writes the same bytes.
+find_program(ROZORAV_GZIP NAMES gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${_rozorav_packaging}/rozorav-cli.1.gz
+  COMMAND ${ROZORAV_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/cli/rozorav-cli.1
+          > ${_rozorav_packaging}/rozorav-cli.1.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/cli/rozorav-cli.1
+  COMMENT "Manual page of rozorav-cli"
+  VERBATIM)
+add_custom_target(rozorav_cli_manual ALL DEPENDS ${_rozorav_packaging}/rozorav-cli.1.gz)
 
 # ---- Desktop entry -------------------------------------------------------------
 
@@ -105,8 +121,8 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};rozorav;/"
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# dpkg-shlibdeps names what the programs link (Qt 6 Widgets, giflib, the C++
-# runtime) with their least versions; the Chinese texts also need a CJK font.
+# dpkg-shlibdeps names what the programs link (Qt 6 Widgets, giflib,
+# libsodium, the C++ runtime) with their least versions; the Chinese texts also need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
 include(CPack)

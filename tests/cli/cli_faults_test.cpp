@@ -252,33 +252,34 @@ std::string procVersion() {
 INSTANTIATE_TEST_SUITE_P(
     Table, Faults,
     testing::Values(
-        FaultCase{"FifoOutputRefused", makeFifo, {{"protect", "pic", "out", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
-        FaultCase{"FifoOutputRefusedWithForce", makeFifo, {{"protect", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
-        FaultCase{"FifoOutputRefusedInChinese", makeFifo, {{"protect", "pic", "out", "--force", "--password-file", "pw"}, kChinese}, 3, "“out”已存在且不是普通文件", {{"out", {}}}},
+        FaultCase{"FifoOutputRefused", makeFifo, {{"protect", "--legacy", "pic", "out", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
+        FaultCase{"FifoOutputRefusedWithForce", makeFifo, {{"protect", "--legacy", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
+        FaultCase{"FifoOutputRefusedInChinese", makeFifo, {{"protect", "--legacy", "pic", "out", "--force", "--password-file", "pw"}, kChinese}, 3, "“out”已存在且不是普通文件", {{"out", {}}}},
         FaultCase{"DeviceOutputRefused", makeDevice, {{"restore", "prot", kDevice, "--password-file", "pw"}}, 3, kDeviceRefused.c_str(), deviceAfter()},
         FaultCase{"DeviceOutputRefusedWithForce", makeDevice, {{"restore", "prot", kDevice, "--force", "--password-file", "pw"}}, 3, kDeviceRefused.c_str(), deviceAfter()},
-        FaultCase{"SocketOutputRefusedWithForce", [](Workspace &w) { w.makeSocket("out"); }, {{"protect", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
-        FaultCase{"SymlinkOutputReplacedNotFollowed", [](Workspace &w) { fs::create_symlink("existing", w.work() / "out"); }, {{"protect", "pic", "out", "--force", "--password-file", "pw"}}, 0, "", {{"out", {kProtectedPic}}, {"existing", {"old"}}}},
-        FaultCase{"FileSizeLimitIsAFileError", nullptr, {{"protect", "big", "existing", "--force", "--password-file", "pw"}, kEnglish, 8}, 3, "cannot write \"existing\": File too large; no file was changed", {{"existing", {"old"}}}},
-        FaultCase{"FileSizeLimitInChinese", nullptr, {{"protect", "big", "out", "--password-file", "pw"}, kChinese, 8}, 3, "无法写入“out”：文件太大", {}},
-        FaultCase{"LongestOutputName", nullptr, {{"protect", "pic", kLongName, "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
-        FaultCase{"LongestOutputNameReplaced", [](Workspace &w) { writeFile(w.work() / kLongName, "old"); }, {{"protect", "pic", kLongName, "--force", "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
-        FaultCase{"ProcFileIsReadWhole", nullptr, {{"protect", "/proc/version", "out", "--password-file", "pw"}}, 0, "", {{"out", {protectedText(procVersion(), "pw"), 0444 & ~022}}}},
-        FaultCase{"EndlessInputRefused", nullptr, {{"protect", "/dev/zero", "out", "--password-file", "pw"}}, 3, "cannot read \"/dev/zero\": it does not tell its size (a pipe, a device or a system file) and holds more than 16 MiB", {}},
+        FaultCase{"SocketOutputRefusedWithForce", [](Workspace &w) { w.makeSocket("out"); }, {{"protect", "--legacy", "pic", "out", "--force", "--password-file", "pw"}}, 3, kNotRegular.c_str(), {{"out", {}}}},
+        FaultCase{"SymlinkOutputReplacedNotFollowed", [](Workspace &w) { fs::create_symlink("existing", w.work() / "out"); }, {{"protect", "--legacy", "pic", "out", "--force", "--password-file", "pw"}}, 0, "", {{"out", {kProtectedPic}}, {"existing", {"old"}}}},
+        FaultCase{"FileSizeLimitIsAFileError", nullptr, {{"protect", "--legacy", "big", "existing", "--force", "--password-file", "pw"}, kEnglish, 8}, 3, "cannot write \"existing\": File too large; no file was changed", {{"existing", {"old"}}}},
+        FaultCase{"FileSizeLimitStopsTheStrongWriter", nullptr, {{"protect", "big", "existing", "--force", "--password-file", "pw"}, kEnglish, 8}, 3, "cannot write \"existing\": File too large; no file was changed", {{"existing", {"old"}}}},
+        FaultCase{"FileSizeLimitInChinese", nullptr, {{"protect", "--legacy", "big", "out", "--password-file", "pw"}, kChinese, 8}, 3, "无法写入“out”：文件太大", {}},
+        FaultCase{"LongestOutputName", nullptr, {{"protect", "--legacy", "pic", kLongName, "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
+        FaultCase{"LongestOutputNameReplaced", [](Workspace &w) { writeFile(w.work() / kLongName, "old"); }, {{"protect", "--legacy", "pic", kLongName, "--force", "--password-file", "pw"}}, 0, "", {{kLongName, {kProtectedPic}}}},
+        FaultCase{"ProcFileIsReadWhole", nullptr, {{"protect", "--legacy", "/proc/version", "out", "--password-file", "pw"}}, 0, "", {{"out", {protectedText(procVersion(), "pw"), 0444 & ~022}}}},
+        FaultCase{"EndlessInputRefused", nullptr, {{"protect", "--legacy", "/dev/zero", "out", "--password-file", "pw"}}, 3, "cannot read \"/dev/zero\": it does not tell its size (a pipe, a device or a system file) and holds more than 16 MiB", {}},
         FaultCase{"CrLfPasswordFile", nullptr, {{"restore", "prot", "out", "--password-file", "pw-crlf"}}, 0, "", {{"out", {kPicture}}}},
-        FaultCase{"TabInPasswordFile", nullptr, {{"protect", "pic", "out", "--password-file", "pw-tab"}}, 2, "the password file \"pw-tab\" holds a control character", {}},
+        FaultCase{"TabInPasswordFile", nullptr, {{"protect", "--legacy", "pic", "out", "--password-file", "pw-tab"}}, 2, "the password file \"pw-tab\" holds a control character", {}},
         FaultCase{"SecondLineInPasswordFile", nullptr, {{"restore", "prot", "out", "--password-file", "pw-two-lines"}}, 2, "control character", {}},
-        FaultCase{"ControlCharacterInChinese", nullptr, {{"protect", "pic", "out", "--password-file", "pw-tab"}, kChinese}, 2, "密码文件“pw-tab”中除末尾的一个换行外还含有控制字符", {}},
-        FaultCase{"PrivateInputGivesPrivateOutput", [](Workspace &w) { fs::permissions(w.work() / "pic", fs::perms::owner_read | fs::perms::owner_write); }, {{"protect", "pic", "out", "--password-file", "pw"}}, 0, "", {{"out", {kProtectedPic, 0600}}}},
+        FaultCase{"ControlCharacterInChinese", nullptr, {{"protect", "--legacy", "pic", "out", "--password-file", "pw-tab"}, kChinese}, 2, "密码文件“pw-tab”中除末尾的一个换行外还含有控制字符", {}},
+        FaultCase{"PrivateInputGivesPrivateOutput", [](Workspace &w) { fs::permissions(w.work() / "pic", fs::perms::owner_read | fs::perms::owner_write); }, {{"protect", "--legacy", "pic", "out", "--password-file", "pw"}}, 0, "", {{"out", {kProtectedPic, 0600}}}},
         FaultCase{"InputBitsMaskedByTheUmask", [](Workspace &w) { fs::permissions(w.work() / "prot", fs::perms::all); }, {{"restore", "prot", "out", "--password-file", "pw"}}, 0, "", {{"out", {kPicture, 0755}}}},
-        FaultCase{"ReplacedOutputTakesTheInputsBits", [](Workspace &w) { fs::permissions(w.work() / "pic", fs::perms::owner_read | fs::perms::owner_write); }, {{"protect", "pic", "existing", "--force", "--password-file", "pw"}}, 0, "", {{"existing", {kProtectedPic, 0600}}}}),
+        FaultCase{"ReplacedOutputTakesTheInputsBits", [](Workspace &w) { fs::permissions(w.work() / "pic", fs::perms::owner_read | fs::perms::owner_write); }, {{"protect", "--legacy", "pic", "existing", "--force", "--password-file", "pw"}}, 0, "", {{"existing", {kProtectedPic, 0600}}}}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(CliFaults, ProcFileRoundTrips) {
     Workspace workspace;
     const Result protect =
-        workspace.run({{"protect", "/proc/version", "out", "--password-file", "pw"}});
+        workspace.run({{"protect", "--legacy", "/proc/version", "out", "--password-file", "pw"}});
     const Result restore = workspace.run({{"restore", "out", "back", "--password-file", "pw"}});
     ASSERT_EQ(protect.status, 0) << protect.err;
     ASSERT_EQ(restore.status, 0) << restore.err;
@@ -330,7 +331,8 @@ fs::path makeSparseInput(const Workspace &workspace) {
 TEST(CliFaults, KilledMidWriteLeavesNoFile) {
     Workspace workspace;
     const fs::path input = makeSparseInput(workspace);
-    const pid_t child = workspace.start({{"protect", "sparse", "out", "--password-file", "pw"}});
+    const pid_t child =
+        workspace.start({{"protect", "--legacy", "sparse", "out", "--password-file", "pw"}});
     const bool open = awaitOutputOpen(child, workspace, {input, workspace.work() / "pw"});
     kill(child, SIGKILL);
     const Result r = workspace.finish(child);
@@ -345,7 +347,8 @@ TEST(CliFaults, KilledMidWriteLeavesNoFile) {
 TEST(CliFaults, InputThatChangesWhileReadIsReported) {
     Workspace workspace;
     const fs::path input = makeSparseInput(workspace);
-    const pid_t child = workspace.start({{"protect", "sparse", "out", "--password-file", "pw"}});
+    const pid_t child =
+        workspace.start({{"protect", "--legacy", "sparse", "out", "--password-file", "pw"}});
     const bool open = awaitOutputOpen(child, workspace, {input, workspace.work() / "pw"});
     kill(child, SIGSTOP); // the change lands before the copy can end
     std::ofstream(input, std::ios::binary | std::ios::app) << "more";
@@ -388,8 +391,8 @@ TEST(CliFaults, FifoInputSaysItWaitsThenIsReadWhole) {
         if (chdir(workspace.work().c_str()) != 0)
             _exit(127);
         char *env[] = {const_cast<char *>("LANG=C.UTF-8"), nullptr};
-        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "fifo", "out", "--password-file",
-               "pw", nullptr, env);
+        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "--legacy", "fifo", "out",
+               "--password-file", "pw", nullptr, env);
         _exit(127);
     }
     ASSERT_GT(child, 0);

@@ -69,8 +69,9 @@ Outcome parse(Language language, const std::vector<std::string> &args) {
 }
 
 bool isKnownOption(std::string_view arg) {
-    static constexpr std::array<std::string_view, 7> known = {
-        "--", "--help", "-h", "--version", "--force", "-f", "--password-file"};
+    static constexpr std::array<std::string_view, 9> known = {
+        "--", "--help",          "-h",       "--version", "--force",
+        "-f", "--password-file", "--legacy", "--each"};
     return std::find(known.begin(), known.end(), arg) != known.end() ||
            arg.starts_with("--password-file=");
 }
@@ -120,11 +121,13 @@ void checkAccepted(const std::vector<std::string> &args, const Parsed &parsed) {
         (options.passwordFile && !passwordFileGiven(args, *options.passwordFile)) ||
         (options.help && !given(args, {"--help", "-h"})) ||
         (options.version && !given(args, {"--version"})) ||
-        (options.force && !given(args, {"--force", "-f"})))
+        (options.force && !given(args, {"--force", "-f"})) ||
+        (options.legacy && !given(args, {"--legacy"})) ||
+        (options.each && !given(args, {"--each"})))
         std::abort();
     if (parsed.command) {
         const std::string &name = options.operands.at(0);
-        if (options.operands.size() != 3 ||
+        if ((options.each ? options.operands.size() < 2 : options.operands.size() != 3) ||
             name != (*parsed.command == Command::protect ? "protect" : "restore"))
             std::abort();
     }

@@ -190,49 +190,49 @@ const std::string kProtectedPic = "DEFG" + kMarker + "pw" + kMarker + "ABC";
 INSTANTIATE_TEST_SUITE_P(
     Table, CliCases,
     testing::Values(
-        CliCase{"ProtectWritesTailSeparatorHead", {"protect", "pic", "out", "--password-file", "pw"}, 0, "", "out", kProtectedPic},
+        CliCase{"ProtectWritesTailSeparatorHead", {"protect", "--legacy", "pic", "out", "--password-file", "pw"}, 0, "", "out", kProtectedPic},
         CliCase{"RestoreGivesThePictureBack", {"restore", "prot", "out", "--password-file", "pw"}, 0, "", "out", "ABCDEFG"},
         CliCase{"PasswordFromStandardInput", {"restore", "prot", "out", "--password-file", "-"}, 0, "", "out", "ABCDEFG", "pw\n"},
         CliCase{"PasswordFileWithoutNewline", {"restore", "prot", "out", "--password-file=-"}, 0, "", "out", "ABCDEFG", "pw"},
         CliCase{"OnlyOneTrailingNewlineRemoved", {"restore", "prot", "out", "--password-file", "-"}, 2, "control character", "out", std::nullopt, "pw\n\n"},
         CliCase{"WrongPassword", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit \"prot\"", "out", std::nullopt, "px\n"},
         CliCase{"BlankMakesADifferentPassword", {"restore", "prot", "out", "--password-file", "-"}, 1, "does not fit", "out", std::nullopt, " pw\n"},
-        CliCase{"NeverProtectedFile", {"restore", "pic", "out", "--password-file", "pw"}, 1, "does not fit", "out", std::nullopt},
+        CliCase{"NeverProtectedFile", {"restore", "pic", "out", "--password-file", "pw"}, 4, "\"pic\" is not a protected file", "out", std::nullopt},
         CliCase{"SeparatorTwiceIsRefused", {"restore", "prot-twice", "out", "--password-file", "pw"}, 1, "does not fit", "out", std::nullopt},
         CliCase{"EmptyPictureRestores", {"restore", "prot-0", "out", "--password-file", "pw"}, 0, "", "out", ""},
         CliCase{"OneBytePictureRestores", {"restore", "prot-1", "out", "--password-file", "pw"}, 0, "", "out", "Z"},
-        CliCase{"NeverRestorableIsRefused", {"protect", "pic-overlap", "out", "--password-file", "pw"}, 1, "could never be restored: the picture \"pic-overlap\"", "out", std::nullopt},
-        CliCase{"NeverRestorableLeavesOutputAsItWas", {"protect", "pic-overlap", "existing", "--force", "--password-file", "pw"}, 1, "用这个密码保护后的文件将无法还原（图片“pic-overlap”", "existing", "old", "", kChinese},
-        CliCase{"SeparatorAcrossTheCutIsProtected", {"protect", "pic-across", "out", "--password-file", "pw"}, 0, "", "out",
+        CliCase{"NeverRestorableIsRefused", {"protect", "--legacy", "pic-overlap", "out", "--password-file", "pw"}, 1, "could never be restored: the picture \"pic-overlap\"", "out", std::nullopt},
+        CliCase{"NeverRestorableLeavesOutputAsItWas", {"protect", "--legacy", "pic-overlap", "existing", "--force", "--password-file", "pw"}, 1, "用这个密码保护后的文件将无法还原（图片“pic-overlap”", "existing", "old", "", kChinese},
+        CliCase{"SeparatorAcrossTheCutIsProtected", {"protect", "--legacy", "pic-across", "out", "--password-file", "pw"}, 0, "", "out",
                 protectedText("0123456789" + separatorBytes("pw") + "0123456789", "pw")},
-        CliCase{"ChinesePasswordStoredAsGbk", {"protect", "pic", "out", "--password-file", "pw-zh"}, 0, "", "out",
+        CliCase{"ChinesePasswordStoredAsGbk", {"protect", "--legacy", "pic", "out", "--password-file", "pw-zh"}, 0, "", "out",
                 "DEFG" + kMarker + "\xC7\xE0\xE1\xB0\xD6\xF1\xD3\xB0\xCB\xC9\xB7\xE7" + kMarker + "ABC"},
         CliCase{"ChinesePasswordRestores", {"restore", "prot-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG"},
-        CliCase{"PasswordOutsideGbk", {"protect", "pic", "out", "--password-file", "pw-emoji"}, 2, "GBK", "out", std::nullopt},
-        CliCase{"EmptyPasswordNotForProtect", {"protect", "pic", "out", "--password-file", "pw-empty"}, 2, "empty", "out", std::nullopt},
-        CliCase{"PasswordHoldingTheMarkerNotForProtect", {"protect", "pic", "out", "--password-file", "-"}, 1, "must not hold \"@#$---@#$\"", "out", std::nullopt, "x@#$---@#$y\n"},
-        CliCase{"PasswordHoldingTheMarkerLeavesOutputAsItWas", {"protect", "pic", "existing", "--force", "--password-file", "-"}, 1, "密码中不能含有 @#$---@#$，请换一个密码。", "existing", "old", "x@#$---@#$y\n", kChinese},
+        CliCase{"PasswordOutsideGbk", {"protect", "--legacy", "pic", "out", "--password-file", "pw-emoji"}, 2, "GBK", "out", std::nullopt},
+        CliCase{"EmptyPasswordNotForProtect", {"protect", "--legacy", "pic", "out", "--password-file", "pw-empty"}, 2, "empty", "out", std::nullopt},
+        CliCase{"PasswordHoldingTheMarkerNotForProtect", {"protect", "--legacy", "pic", "out", "--password-file", "-"}, 1, "must not hold \"@#$---@#$\"", "out", std::nullopt, "x@#$---@#$y\n"},
+        CliCase{"PasswordHoldingTheMarkerLeavesOutputAsItWas", {"protect", "--legacy", "pic", "existing", "--force", "--password-file", "-"}, 1, "密码中不能含有 @#$---@#$，请换一个密码。", "existing", "old", "x@#$---@#$y\n", kChinese},
         CliCase{"EmptyPasswordRestores", {"restore", "prot-empty-pw", "out", "--password-file", "pw-empty"}, 0, "", "out", "ABCDEFG"},
-        CliCase{"ExistingOutputRefused", {"protect", "pic", "existing", "--password-file", "pw"}, 2, "already exists", "existing", "old"},
-        CliCase{"ForceReplacesOutput", {"--force", "protect", "pic", "existing", "--password-file", "pw"}, 0, "", "existing", kProtectedPic},
-        CliCase{"SameNameRefused", {"protect", "pic", "pic", "--force", "--password-file", "pw"}, 2, "same file", nullptr, std::nullopt},
-        CliCase{"HardLinkIsTheSameFile", {"protect", "pic", "pic-hardlink", "--force", "--password-file", "pw"}, 2, "same file", "pic-hardlink", "ABCDEFG"},
-        CliCase{"SymlinkIsTheSameFile", {"protect", "pic", "./pic-symlink", "--force", "--password-file", "pw"}, 2, "same file", "pic-symlink", "ABCDEFG"},
-        CliCase{"MissingInput", {"protect", "missing", "out", "--password-file", "pw"}, 3, "cannot read \"missing\": No such file", "out", std::nullopt},
+        CliCase{"ExistingOutputRefused", {"protect", "--legacy", "pic", "existing", "--password-file", "pw"}, 2, "already exists", "existing", "old"},
+        CliCase{"ForceReplacesOutput", {"--force", "protect", "--legacy", "pic", "existing", "--password-file", "pw"}, 0, "", "existing", kProtectedPic},
+        CliCase{"SameNameRefused", {"protect", "--legacy", "pic", "pic", "--force", "--password-file", "pw"}, 2, "same file", nullptr, std::nullopt},
+        CliCase{"HardLinkIsTheSameFile", {"protect", "--legacy", "pic", "pic-hardlink", "--force", "--password-file", "pw"}, 2, "same file", "pic-hardlink", "ABCDEFG"},
+        CliCase{"SymlinkIsTheSameFile", {"protect", "--legacy", "pic", "./pic-symlink", "--force", "--password-file", "pw"}, 2, "same file", "pic-symlink", "ABCDEFG"},
+        CliCase{"MissingInput", {"protect", "--legacy", "missing", "out", "--password-file", "pw"}, 3, "cannot read \"missing\": No such file", "out", std::nullopt},
         CliCase{"InputIsAFolder", {"restore", "folder", "out", "--password-file", "pw"}, 3, "cannot read \"folder\": it is a folder", "out", std::nullopt},
-        CliCase{"OutputIsAFolder", {"protect", "pic", "folder", "--force", "--password-file", "pw"}, 3, "cannot write \"folder\": it is a folder", nullptr, std::nullopt},
-        CliCase{"OutputFolderMissing", {"protect", "pic", "nowhere/out", "--password-file", "pw"}, 3, "cannot write \"nowhere/out\"", "nowhere", std::nullopt},
-        CliCase{"PasswordFileMissing", {"protect", "pic", "out", "--password-file", "nopw"}, 3, "cannot read \"nopw\"", "out", std::nullopt},
-        CliCase{"NoTerminalForThePassword", {"protect", "pic", "out"}, 2, "--password-file", "out", std::nullopt},
-        CliCase{"PasswordNeverFromArguments", {"protect", "pic", "out", "--password", "pw"}, 2, "never taken from the command line", "out", std::nullopt},
+        CliCase{"OutputIsAFolder", {"protect", "--legacy", "pic", "folder", "--force", "--password-file", "pw"}, 3, "cannot write \"folder\": it is a folder", nullptr, std::nullopt},
+        CliCase{"OutputFolderMissing", {"protect", "--legacy", "pic", "nowhere/out", "--password-file", "pw"}, 3, "cannot write \"nowhere/out\"", "nowhere", std::nullopt},
+        CliCase{"PasswordFileMissing", {"protect", "--legacy", "pic", "out", "--password-file", "nopw"}, 3, "cannot read \"nopw\"", "out", std::nullopt},
+        CliCase{"NoTerminalForThePassword", {"protect", "--legacy", "pic", "out"}, 2, "--password-file", "out", std::nullopt},
+        CliCase{"PasswordNeverFromArguments", {"protect", "--legacy", "pic", "out", "--password", "pw"}, 2, "never taken from the command line", "out", std::nullopt},
         CliCase{"NoCommand", {}, 2, "no command", nullptr, std::nullopt},
         CliCase{"UnknownCommand", {"scramble", "pic", "out"}, 2, "unknown command \"scramble\"", "out", std::nullopt},
-        CliCase{"MissingOutputName", {"protect", "pic", "--password-file", "pw"}, 2, "two file names", nullptr, std::nullopt},
-        CliCase{"UnknownOption", {"protect", "pic", "out", "--frobnicate"}, 2, "unknown option \"--frobnicate\"", "out", std::nullopt},
-        CliCase{"OptionWithoutValue", {"protect", "pic", "out", "--password-file"}, 2, "needs a file name", "out", std::nullopt},
+        CliCase{"MissingOutputName", {"protect", "--legacy", "pic", "--password-file", "pw"}, 2, "two file names", nullptr, std::nullopt},
+        CliCase{"UnknownOption", {"protect", "--legacy", "pic", "out", "--frobnicate"}, 2, "unknown option \"--frobnicate\"", "out", std::nullopt},
+        CliCase{"OptionWithoutValue", {"protect", "--legacy", "pic", "out", "--password-file"}, 2, "needs a file name", "out", std::nullopt},
         CliCase{"Help", {"--help"}, 0, "", nullptr, std::nullopt, "", kEnglish, "Usage: rozorav-cli protect INPUT OUTPUT"},
         CliCase{"Version", {"--version"}, 0, "", nullptr, std::nullopt, "", kEnglish, "rozorav-cli 1.0.0.0\n"},
-        CliCase{"ChineseMessages", {"protect", "missing", "out", "--password-file", "pw"}, 3, "无法读取“missing”：文件或文件夹不存在", "out", std::nullopt, "", kChinese},
+        CliCase{"ChineseMessages", {"protect", "--legacy", "missing", "out", "--password-file", "pw"}, 3, "无法读取“missing”：文件或文件夹不存在", "out", std::nullopt, "", kChinese},
         CliCase{"ChineseWrongPassword", {"restore", "prot", "out", "--password-file", "pw-zh"}, 1, "密码错误", "out", std::nullopt, "", kChinese},
         CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -249,8 +249,8 @@ TEST(RozoravCli, InputOnAnotherFilesystemIsCopiedAsWell) {
     for (size_t i = 0; i < picture.size(); ++i)
         picture[i] = static_cast<char>(i * 7919 % 251);
     writeFile(input, picture);
-    const Result r =
-        folder.run({"protect", input.string(), "out", "--password-file", "pw"}, kEnglish, "");
+    const Result r = folder.run(
+        {"protect", "--legacy", input.string(), "out", "--password-file", "pw"}, kEnglish, "");
     const Result back =
         folder.run({"restore", "out", "back", "--password-file", "pw"}, kEnglish, "");
     fs::remove(input);
@@ -299,7 +299,8 @@ TEST_P(TypedPassword, IsAskedTwiceWithoutEcho) {
         if (chdir(folder.work().c_str()) != 0)
             _exit(127);
         char *env[] = {const_cast<char *>("LANG=C.UTF-8"), nullptr};
-        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "pic", "out", nullptr, env);
+        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "--legacy", "pic", "out", nullptr,
+               env);
         _exit(127);
     }
     ASSERT_GT(child, 0);

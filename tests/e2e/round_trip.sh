@@ -24,7 +24,7 @@ click_for_dialog 60 280;  answer_dialog "$WORK/photo.rzv";  close_message
 cli restore "$WORK/photo.rzv" "$WORK/cli-back.gif" || fail "rozorav-cli could not restore the window's file"
 cmp "$WORK/photo.gif" "$WORK/cli-back.gif" || fail "rozorav-cli restored other bytes"
 
-cli protect "$WORK/photo.gif" "$WORK/cli.rzv" || fail "rozorav-cli could not protect"
+cli protect --legacy "$WORK/photo.gif" "$WORK/cli.rzv" || fail "rozorav-cli could not protect"
 cmp "$WORK/photo.rzv" "$WORK/cli.rzv" || fail "the window and rozorav-cli protect differently"
 click_for_dialog 370 280; answer_dialog "$WORK/cli.rzv";    wait_windows 1
 click_for_dialog 370 280; answer_dialog "$WORK/back.gif";   close_message

@@ -101,6 +101,8 @@ if [[ $cli == with-cli ]]; then
     expect_file usr/lib/rozorav/rozorav-cli
     [[ $(readlink "$root/usr/bin/rozorav-cli") == ../lib/rozorav/rozorav-cli ]] ||
         fail "/usr/bin/rozorav-cli is not a link to the command-line tool"
+    expect_file usr/share/man/man1/rozorav-cli.1.gz
+    [[ $(field Depends) == *libsodium* ]] || fail "Depends lacks libsodium: $(field Depends)"
 fi
 
 desktop=$root/usr/share/applications/rozorav.desktop

@@ -1,0 +1,96 @@
+#include "progress.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace rozorav::cli {
+
+namespace {
+
+constexpr auto kQuietFor = std::chrono::milliseconds(500);
+constexpr auto kRefreshEvery = std::chrono::milliseconds(200);
+
+std::string mebibytes(double bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", bytes / (1024.0 * 1024.0));
+    return text;
+}
+
+} // namespace
+
+TerminalProgress::TerminalProgress(Language language, bool enabled)
+    : language_(language), enabled_(enabled) {}
+
+bool TerminalProgress::stderrIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
+
+TerminalProgress::~TerminalProgress() {
+    derived();
+}
+
+void TerminalProgress::deriving() {
+    if (!enabled_)
+        return;
+    deriving_ = true;
+    derivationWatch_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        if (derivationEnded_.wait_for(lock, kQuietFor, [this] { return !deriving_; }))
+            return;
+        std::fprintf(stderr, "\r\033[Krozorav-cli: %s",
+                     message(language_, Text::derivingKey).c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    });
+}
+
+void TerminalProgress::derived() {
+    if (derivationWatch_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            deriving_ = false;
+        }
+        derivationEnded_.notify_one();
+        derivationWatch_.join();
+    }
+    started_ = Clock::now();
+    lastShown_ = started_;
+}
+
+void TerminalProgress::startFile(std::string name) {
+    name_ = std::move(name);
+    started_ = Clock::now();
+    lastShown_ = started_;
+}
+
+protect::strong::Progress TerminalProgress::callback() {
+    if (!enabled_)
+        return {};
+    return [this](uint64_t done, std::optional<uint64_t> total) { show(done, total); };
+}
+
+void TerminalProgress::show(uint64_t done, std::optional<uint64_t> total) {
+    const Clock::time_point now = Clock::now();
+    if (now - started_ < kQuietFor || now - lastShown_ < kRefreshEvery)
+        return;
+    lastShown_ = now;
+    const double seconds = std::chrono::duration<double>(now - started_).count();
+    const std::string line =
+        message(language_, Text::progressLine,
+                {name_, mebibytes(static_cast<double>(done)),
+                 total ? mebibytes(static_cast<double>(*total)) : std::string("?"),
+                 mebibytes(static_cast<double>(done) / seconds)});
+    std::fprintf(stderr, "\r\033[Krozorav-cli: %s", line.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+}
+
+void TerminalProgress::clear() {
+    if (!shown_)
+        return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
+}
+
+} // namespace rozorav::cli

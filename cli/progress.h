@@ -1,0 +1,63 @@
+// Progress on standard error while a long file is worked on: first the key
+// derivation, then bytes done, total and rate on one line rewritten in place.
+// Silent when standard error is not a terminal, and for work that ends within
+// about half a second.
+#pragma once
+
+#include "messages.h"
+
+#include "strong/byte_stream.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace rozorav::cli {
+
+class TerminalProgress {
+  public:
+    // 'enabled' false: every call does nothing.
+    TerminalProgress(Language language, bool enabled);
+    ~TerminalProgress();
+    TerminalProgress(const TerminalProgress &) = delete;
+    TerminalProgress &operator=(const TerminalProgress &) = delete;
+
+    // True when standard error is a terminal.
+    static bool stderrIsTerminal();
+
+    // The key derivation starts: it is shown if it lasts over half a second.
+    void deriving();
+    // It ended: the rate counts from here.
+    void derived();
+
+    // Starts counting for the file 'name' (as the user typed it).
+    void startFile(std::string name);
+
+    // The callback for the strong format's reader and writer.
+    protect::strong::Progress callback();
+
+    // Clears the line, if anything was shown on it.
+    void clear();
+
+  private:
+    void show(uint64_t done, std::optional<uint64_t> total);
+
+    using Clock = std::chrono::steady_clock;
+    Language language_;
+    bool enabled_;
+    bool shown_ = false;
+    std::string name_;
+    Clock::time_point started_{};
+    Clock::time_point lastShown_{};
+    // Waits beside the derivation, which holds the calling thread.
+    std::thread derivationWatch_;
+    std::mutex mutex_;
+    std::condition_variable derivationEnded_;
+    bool deriving_ = false;
+};
+
+} // namespace rozorav::cli

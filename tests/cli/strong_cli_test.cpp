@@ -1,0 +1,254 @@
+// The built rozorav-cli with the strong format and its full key derivation:
+// the default round trip, the statuses that tell a wrong password from a
+// damaged or unprotected file, the legacy fallback, and --each runs.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path &path, const std::string &content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// The strong magic, 89 52 5A 56 53 0D 0A 1A.
+const std::string kMagic = "\x89RZVS\r\n\x1A";
+const std::string kEnglish = "LANG=C.UTF-8";
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class StrongCli : public testing::Test {
+  protected:
+    StrongCli() {
+        char pattern[] = "/tmp/rozorav-strong-cli-test.XXXXXX";
+        root_ = mkdtemp(pattern);
+        work_ = root_ / "work";
+        fs::create_directory(work_);
+        writeFile(work_ / "pic.jpg", "ABCDEFG");
+        writeFile(work_ / "pw", "pw\n");
+        writeFile(work_ / "px", "px\n");
+    }
+    ~StrongCli() override { fs::remove_all(root_); }
+
+    // Runs the tool in the work folder, without a terminal.
+    Result run(const std::vector<std::string> &args, const std::string &locale = kEnglish) {
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (chdir(work_.c_str()) != 0)
+                _exit(127);
+            redirect((root_ / "stdout").c_str(), STDOUT_FILENO);
+            redirect((root_ / "stderr").c_str(), STDERR_FILENO);
+            std::vector<char *> argv{const_cast<char *>(ROZORAV_CLI_PATH)};
+            for (const auto &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            std::string localeVar = locale;
+            char *env[] = {localeVar.data(), nullptr};
+            execve(ROZORAV_CLI_PATH, argv.data(), env);
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(child, &wstatus, 0);
+        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readFile(root_ / "stdout"),
+                readFile(root_ / "stderr")};
+    }
+
+    // Every name in the work folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto &entry : fs::directory_iterator(work_))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    static void redirect(const char *path, int target) {
+        const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, target) < 0)
+            _exit(127);
+        close(fd);
+    }
+
+    fs::path root_;
+    fs::path work_;
+};
+
+TEST_F(StrongCli, ProtectsStronglyByDefaultAndTellsFailuresApart) {
+    const Result sealed = run({"protect", "pic.jpg", "pic.rzv", "--password-file", "pw"});
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    EXPECT_EQ(sealed.err, ""); // no progress when standard error is no terminal
+    const std::string file = readFile(work_ / "pic.rzv");
+    EXPECT_EQ(file.substr(0, 8), kMagic);
+    EXPECT_EQ(file.find("ABCDEFG"), std::string::npos);
+
+    const Result back = run({"restore", "pic.rzv", "back", "--password-file", "pw"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readFile(work_ / "back"), "ABCDEFG");
+
+    const Result wrong = run({"restore", "pic.rzv", "out", "--password-file", "px"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err, "rozorav-cli: wrong password for \"pic.rzv\"; nothing was written\n");
+    const Result wrongZh =
+        run({"restore", "pic.rzv", "out", "--password-file", "px"}, "LANG=zh_CN.UTF-8");
+    EXPECT_EQ(wrongZh.status, 1);
+    EXPECT_NE(wrongZh.err.find("密码错误：无法打开“pic.rzv”"), std::string::npos) << wrongZh.err;
+
+    std::string damaged = file;
+    damaged.back() = static_cast<char>(damaged.back() ^ 1);
+    writeFile(work_ / "damaged.rzv", damaged);
+    const Result broken = run({"restore", "damaged.rzv", "out", "--password-file", "pw"});
+    EXPECT_EQ(broken.status, 4);
+    EXPECT_NE(broken.err.find("\"damaged.rzv\" is damaged"), std::string::npos) << broken.err;
+
+    const Result plain = run({"restore", "pic.jpg", "out", "--password-file", "pw"});
+    EXPECT_EQ(plain.status, 4);
+    EXPECT_NE(plain.err.find("\"pic.jpg\" is not a protected file"), std::string::npos);
+
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"back", "damaged.rzv", "pic.jpg", "pic.rzv", "pw", "px"}));
+}
+
+// Its picture's second half began with the magic, so the file does too.
+TEST_F(StrongCli, LegacyFileThatBeginsWithTheMagicRestores) {
+    writeFile(work_ / "legacy", kMagic + "@#$---@#$pw@#$---@#$" + "01234567");
+    const Result r = run({"restore", "legacy", "out", "--password-file", "pw"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(work_ / "out"), "01234567" + kMagic);
+}
+
+TEST_F(StrongCli, EachProtectsSkipsAndRestoresBesideTheInputs) {
+    writeFile(work_ / "b.gif", "gif bytes");
+    fs::create_directory(work_ / "sub");
+    writeFile(work_ / "sub" / "c", "");
+    const std::vector<std::string> inputs{"pic.jpg", "b.gif", "sub/c"};
+    std::vector<std::string> args{"protect", "--each", "--password-file", "pw"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const Result sealed = run(args);
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    EXPECT_EQ(sealed.out, "3 protected, 0 skipped, 0 failed\n");
+
+    const Result again = run(args);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "0 protected, 3 skipped, 0 failed\n");
+    EXPECT_NE(again.err.find("\"pic.jpg.rzv\" already exists; skipped"), std::string::npos);
+
+    for (const auto &input : inputs)
+        fs::rename(work_ / input, work_ / (input + ".old"));
+    const Result back = run({"restore", "--each", "pic.jpg.rzv", "b.gif.rzv", "sub/c.rzv",
+                             "missing.rzv", "--password-file", "pw"});
+    EXPECT_EQ(back.status, 3) << back.err;
+    EXPECT_NE(back.out.find("\"sub/c.rzv\" restored to \"sub/c\"\n"), std::string::npos);
+    EXPECT_NE(back.out.find("3 restored, 0 skipped, 1 failed\n"), std::string::npos) << back.out;
+    EXPECT_NE(back.err.find("cannot read \"missing.rzv\""), std::string::npos) << back.err;
+    EXPECT_EQ(readFile(work_ / "pic.jpg"), "ABCDEFG");
+    EXPECT_EQ(readFile(work_ / "b.gif"), "gif bytes");
+    EXPECT_EQ(readFile(work_ / "sub" / "c"), "");
+}
+
+// Reads the terminal until 'wanted' appears ("" : until the child closes
+// it); false when it goes quiet for 20 s.
+bool readUntil(int terminal, std::string &seen, const std::string &wanted) {
+    char buffer[256];
+    while (wanted.empty() || seen.find(wanted) == std::string::npos) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0)
+            return false;
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            return wanted.empty();
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Typed on a terminal, the password is never echoed nor shown with the
+// progress, and the file opens with the same text read from a file.
+TEST_F(StrongCli, TypedPasswordIsNeverShown) {
+    const std::string password = "青岚竹影";
+    writeFile(work_ / "pw-zh", password + "\n");
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(work_.c_str()) != 0)
+            _exit(127);
+        char *env[] = {const_cast<char *>("LANG=C.UTF-8"), nullptr};
+        execle(ROZORAV_CLI_PATH, ROZORAV_CLI_PATH, "protect", "pic.jpg", "out", nullptr, env);
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const std::string line = password + "\n";
+    std::string seen;
+    // Typing before the prompt would be flushed when echo goes off.
+    for (const char *prompt : {"Password: ", "Repeat the password: "}) {
+        if (!readUntil(terminal, seen, prompt)) {
+            kill(child, SIGKILL);
+            break;
+        }
+        ASSERT_EQ(write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    EXPECT_TRUE(readUntil(terminal, seen, "")) << seen;
+    kill(child, SIGKILL); // never left waiting, whatever happened
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << seen;
+    EXPECT_EQ(seen.find(password), std::string::npos) << seen;
+    EXPECT_EQ(readFile(work_ / "out").substr(0, 8), kMagic);
+    const Result back = run({"restore", "out", "back", "--password-file", "pw-zh"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readFile(work_ / "back"), "ABCDEFG");
+}
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> args;
+    const char *stderrHas;
+};
+
+class StrongCliUsage : public StrongCli, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(StrongCliUsage, IsRefusedWithStatusTwoAndNoOutput) {
+    const Result r = run(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().stderrHas), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(work_ / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrongCliUsage,
+    testing::Values(UsageCase{"EmptyPassword",
+                              {"protect", "pic.jpg", "out", "--password-file", "/dev/null"},
+                              "the password is empty"},
+                    UsageCase{"LegacyIsForProtectOnly",
+                              {"restore", "--legacy", "pic.jpg", "out", "--password-file", "pw"},
+                              "--legacy is for protect only"},
+                    UsageCase{
+                        "EachWithoutFiles", {"protect", "--each"}, "needs at least one file name"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
