@@ -72,8 +72,12 @@ TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     EXPECT_EQ(kernel.files["out.bin"], laidOut("DEFG", kPassword, "ABC"));
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
     EXPECT_EQ(caption1(), texts::encryptPathStep);
-    EXPECT_EQ(mode(), 0);
     EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1}));
+    ASSERT_EQ(kernel.dialogsShown.size(), 2u);
+    EXPECT_EQ(kernel.dialogsShown[0].fileTypes, messages::pictureTypes);
+    EXPECT_EQ(kernel.dialogsShown[1].fileTypes, messages::protectTypes);
+    EXPECT_EQ(kernel.dialogsShown[1].typeIndex, 0) << "the legacy format comes first";
+    EXPECT_EQ(kernel.dialogsShown[1].proposedName, "") << "as the window always saved it";
     EXPECT_EQ(state.fileLength, 7);
     EXPECT_EQ(state.headLength, 3);
     expectOnlyTheLoadedFileHeld();
@@ -98,7 +102,7 @@ TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
     encrypt();
     kernel.setText(u::edit3, KC_PROP_TEXT, "");
     encrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::emptyPassword});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordNeeded});
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_FALSE(state.protectedBytes.holds());
@@ -121,26 +125,27 @@ TEST_F(Commands, CancelledSaveWritesNothingAndLeavesTheDialogInSaveMode) {
     expectOnlyTheLoadedFileHeld();
 }
 
-TEST_F(Commands, CancelledSaveLeavesTheNextPathStepInSaveMode) {
+TEST_F(Commands, APathStepAlwaysOpensAnOpenDialog) {
     choose("pic.gif");
     encrypt();
     cancel();
     encrypt();
-    // The next path step of either command shows the dialog in save mode.
     choose("pic.gif");
     decrypt();
-    EXPECT_EQ(kernel.dialogModesShown.back(), 1);
+    EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1, 0}));
 }
 
-TEST_F(Commands, CancelledOpenDialogGoesOnWithTheEarlierChoice) {
+TEST_F(Commands, CancelledOpenDialogKeepsTheEarlierChoice) {
     choose("pic.gif");
     encrypt();
     kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
     kernel.files["pic.gif"] = "changed";
+    kernel.setText(u::dialog1, KC_PROP_FILE_NAME, "pic.gif");
     cancel();
     encrypt();
-    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "changed");
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
 }
 
 TEST_F(Commands, CancelledOpenDialogWithNoFileNameChangesNothing) {
@@ -263,10 +268,9 @@ TEST_P(Restore, RestoresOrRefuses) {
         EXPECT_EQ(kernel.files["restored"], c.picture);
         EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
         EXPECT_EQ(caption2(), texts::decryptPathStep);
-        EXPECT_EQ(mode(), 0);
     } else {
         EXPECT_EQ(kernel.files.count("restored"), 0u);
-        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::wrongPassword});
+        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::legacyWrongPassword});
         EXPECT_EQ(caption2(), texts::decryptPictureStep);
         EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     }
