@@ -2,6 +2,7 @@
 // service of the list (kc_service_list.h), under the service's own name.
 #include "background_job.h"
 #include "blocks.h"
+#include "controls.h"
 #include "session.h"
 
 #include <cstdio>

@@ -75,6 +75,7 @@ image::ProgramDescription programDescription() {
 
     image::ProgramDescription p;
     p.units = mainWindowUnits();
+    p.serviceSlots = service_slots::count; // every slot of the list, run_job included
     p.routines = {
         eventHandler(handler::sizeChanged, {slot::read_property, slot::write_property},
                      {kMainWindow, kWindowUnit, picture(unit::picture1), picture(unit::picture2),
