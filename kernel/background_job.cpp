@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -43,23 +44,35 @@ class ProgressStrip : public QWidget {
         setGeometry(0, window->height() - kHeight, window->width(), kHeight);
         raise();
     }
-    void setFraction(double fraction) {
-        if (fraction != fraction_) {
-            fraction_ = fraction;
-            update();
-        }
-    }
+    // The part done, 0 to 1; while the whole is unknown (the key derivation
+    // reports nothing) a short piece runs along the strip, moved by `phase`.
+    void setFraction(double fraction) { set(fraction, -1); }
+    void setRunning(qint64 phase) { set(-1, phase); }
 
   protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 0, 60));
-        p.fillRect(QRect(0, 0, static_cast<int>(width() * fraction_), height()),
-                   QColor(0x2E, 0x9B, 0xFF));
+        const QColor done(0x2E, 0x9B, 0xFF);
+        if (fraction_ >= 0) {
+            p.fillRect(QRect(0, 0, static_cast<int>(width() * fraction_), height()), done);
+            return;
+        }
+        const int piece = std::max(1, width() / 4);
+        const int at = static_cast<int>(phase_ % (width() + piece)) - piece;
+        p.fillRect(QRect(at, 0, piece, height()), done);
     }
 
   private:
+    void set(double fraction, qint64 phase) {
+        if (fraction != fraction_ || phase != phase_) {
+            fraction_ = fraction;
+            phase_ = phase;
+            update();
+        }
+    }
     double fraction_ = 0;
+    qint64 phase_ = -1;
 };
 
 } // namespace
@@ -96,7 +109,10 @@ int32_t runJob(QWidget *window, kc_job job, void *context) {
             strip->show();
         }
         strip->place();
-        strip->setFraction(total ? std::min(1.0, double(done) / double(total)) : 0.0);
+        if (total)
+            strip->setFraction(std::min(1.0, double(done) / double(total)));
+        else
+            strip->setRunning(clock.elapsed() / 4); // about 250 pixels a second
     });
     tick.start();
     // A quit of the whole application also ends this loop early; the job

@@ -108,6 +108,30 @@ TEST_F(StrongWindow, ProtectsAndRestoresAPictureWithAnyName) {
     EXPECT_EQ(readAll(dir / "back ♫.png"), picture);
 }
 
+// Saving onto a symbolic link asks first, naming where the link points, and
+// replaces the link itself: the file it points to stays as it was.
+TEST_F(StrongWindow, SavingOverALinkNamesItsTargetAndKeepsIt) {
+    std::ofstream(dir / "photo.gif", std::ios::binary) << "pixels";
+    std::ofstream(dir / "elsewhere", std::ios::binary) << "kept";
+    fs::create_symlink(dir / "elsewhere", dir / "link.rzv");
+
+    window_test::ModalAnswers answers;
+    answers.fileDialog((dir / "photo.gif").string());
+    click("标签1");
+    answers.fileDialog((dir / "link.rzv").string());
+    answers.answerYes();
+    answers.messageBox();
+    click("标签1");
+    ASSERT_TRUE(answers.done());
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_NE(answers.messages[0].find("link.rzv"), std::string::npos) << answers.messages[0];
+    EXPECT_NE(answers.messages[0].find((dir / "elsewhere").string()), std::string::npos)
+        << answers.messages[0];
+    EXPECT_EQ(answers.messages[1], "加密完成！");
+    EXPECT_FALSE(fs::is_symlink(dir / "link.rzv"));
+    EXPECT_EQ(readAll(dir / "elsewhere"), "kept");
+}
+
 // While a job runs the window keeps its events going: a busy cursor, a
 // progress strip once it has run a while, and clicks on the action labels
 // that start nothing.
