@@ -519,6 +519,15 @@ INSTANTIATE_TEST_SUITE_P(
         StrongFailure{"damagedLastChunk", kPassword, 1, 200000, messages::damagedFile, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(Strong, AFailedWriteIsReportedAndLeavesNothing) {
+    protectStrong("pixels", at("missing/photo.rzv"));
+    ASSERT_EQ(kernel.messages.size(), 1u);
+    EXPECT_EQ(kernel.messages[0].rfind(messages::cannotSave, 0), 0u);
+    EXPECT_NE(kernel.messages[0].find("missing/photo.rzv"), std::string::npos);
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
 // A legacy file that starts like a strong one is restored by the legacy rule.
 TEST_F(Strong, LegacyFileWithTheMagicRestoresByTheLegacyRule) {
     const std::string tail = std::string("\x89RZVS\r\n\x1A", 8) + "xy";
