@@ -17,14 +17,19 @@ namespace {
 using window_test::Window;
 namespace fs = std::filesystem;
 
-// The remembered dialog choices of this test program stay in a folder of its own.
-const bool kOwnSettings = [] {
-    const fs::path home =
-        fs::temp_directory_path() / ("rozorav-settings-" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    return true;
-}();
+// The remembered dialog choices of this test program stay in a folder of its
+// own, set before the toolkit first looks and removed at the end.
+struct OwnSettings {
+    fs::path home = fs::temp_directory_path() / ("rozorav-settings-" + std::to_string(::getpid()));
+    OwnSettings() {
+        fs::create_directories(home);
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    }
+    ~OwnSettings() {
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+} ownSettings;
 
 std::string readAll(const fs::path &p) {
     std::ifstream f(p, std::ios::binary);
