@@ -80,7 +80,11 @@ std::optional<PropertyRule> propertyRule(int32_t number) {
         return PropertyRule{false, kInt32Low, kInt32High};
     case KC_PROP_TEXT:
     case KC_PROP_FILE_NAME:
+    case KC_PROP_FILE_TYPES:
+    case KC_PROP_PROPOSED_NAME:
         return PropertyRule{true};
+    case KC_PROP_FILE_TYPE_INDEX:
+        return PropertyRule{false, 0, kInt32High};
     case KC_PROP_BACK_COLOUR:
         return PropertyRule{false, 0, 0xFFFFFF};
     case KC_PROP_WINDOW_STATE:

@@ -1,22 +1,94 @@
 #include "dialogs.h"
 
+#include "file_io.h"
 #include "qt_text.h"
 
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace kcore {
+namespace {
+
+QSettings settings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rozorav"),
+                     QStringLiteral("rozorav"));
+}
+
+// One key per offered-types text, whatever characters it holds.
+QString typeIndexKey(std::string_view types) {
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray(types.data(), static_cast<qsizetype>(types.size())), QCryptographicHash::Sha1);
+    return QStringLiteral("dialogs/type-") + QString::fromLatin1(hash.toHex());
+}
+
+// A save dialog whose replace question names where a symbolic link points:
+// saving replaces the link itself, never the file it points to.
+class FileDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (acceptMode() == AcceptSave && !chosen.isEmpty() && !mayReplace(chosen.front()))
+            return;
+        QFileDialog::accept();
+    }
+
+  private:
+    bool mayReplace(const QString &path) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return true;
+        if (info.isDir())
+            return true; // the dialog opens the folder instead
+        QString question;
+        if (auto target = symlinkTargetOf(toGb18030(path).c_str()))
+            question =
+                QStringLiteral("%1 是指向 %2 的链接。\n要用新文件替换这个链接吗？（%2 不会被改动）")
+                    .arg(info.fileName(), fromGbk(*target));
+        else
+            question = QStringLiteral("%1 已存在。\n要替换它吗？").arg(info.fileName());
+        return QMessageBox::question(this, QStringLiteral("Rozorav"), question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+};
+
+} // namespace
+
+int64_t rememberedTypeIndex(std::string_view types) {
+    if (types.empty())
+        return 0;
+    bool ok = false;
+    const int index = settings().value(typeIndexKey(types)).toInt(&ok);
+    return ok && index >= 0 ? index : 0;
+}
 
 bool chooseFile(QWidget *parent, Unit &dialog) {
-    QFileDialog box(parent);
+    FileDialog box(parent);
     box.setObjectName(fromGbk(dialog.name));
     box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setOption(QFileDialog::DontConfirmOverwrite); // asked by FileDialog::accept
     box.setWindowTitle(QStringLiteral("Rozorav"));
     const bool save = dialog.dialogMode == 1;
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!dialog.fileName.empty()) {
+    const QStringList types = dialog.fileTypes.empty()
+                                  ? QStringList()
+                                  : fromGbk(dialog.fileTypes).split(QStringLiteral(";;"));
+    if (!types.isEmpty()) {
+        box.setNameFilters(types);
+        if (dialog.typeIndex >= 0 && dialog.typeIndex < types.size())
+            box.selectNameFilter(types.at(static_cast<qsizetype>(dialog.typeIndex)));
+    }
+    if (save && !dialog.proposedName.empty()) {
+        const QFileInfo proposed(fromGbk(dialog.proposedName));
+        box.setDirectory(proposed.absolutePath());
+        box.selectFile(proposed.fileName());
+    } else if (!dialog.fileName.empty()) {
         // A save starts in the earlier file's folder with no name chosen, so
         // that a hasty Enter never offers to write over the picture itself.
         const QString earlier = fromGbk(dialog.fileName);
@@ -27,14 +99,11 @@ bool chooseFile(QWidget *parent, Unit &dialog) {
     }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
-    auto gbk = toGbk(box.selectedFiles().front());
-    if (!gbk) {
-        QMessageBox::warning(
-            parent, QStringLiteral("Rozorav"),
-            QStringLiteral("文件名中有本程序无法处理的字符，请换一个文件名或文件夹。"));
-        return false;
+    dialog.fileName = toGb18030(box.selectedFiles().front());
+    if (!types.isEmpty()) {
+        dialog.typeIndex = std::max<qsizetype>(0, types.indexOf(box.selectedNameFilter()));
+        settings().setValue(typeIndexKey(dialog.fileTypes), static_cast<int>(dialog.typeIndex));
     }
-    dialog.fileName = *gbk;
     return true;
 }
 

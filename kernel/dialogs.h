@@ -3,6 +3,7 @@
 
 #include "unit.h"
 
+#include <cstdint>
 #include <string_view>
 
 class QWidget;
@@ -10,10 +11,16 @@ class QWidget;
 namespace kcore {
 
 // Runs the common dialog `dialog` (open or save by its dialog mode) over
-// `parent`; on confirmation stores the chosen path, GBK, as its file name.
-// False when cancelled or when the path cannot be held in GBK (the user is
-// told so).
+// `parent`, offering its file types and, for a save, proposing its proposed
+// name. On confirmation stores the chosen path (GB18030, so any name passes)
+// as its file name and the chosen type's index, which is remembered for the
+// same offered types. A save onto an existing file or link asks first, naming
+// a link's target. False when cancelled; then nothing changes.
 bool chooseFile(QWidget *parent, Unit &dialog);
+
+// The type index chosen last time (in any run) with these offered types; 0
+// when never chosen.
+int64_t rememberedTypeIndex(std::string_view types);
 
 // Shows `gbk` in a message box over `parent`; returns once it is closed.
 void showMessage(QWidget *parent, std::string_view gbk);

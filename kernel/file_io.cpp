@@ -84,8 +84,10 @@ uint64_t availableMemory() {
     return found ? static_cast<uint64_t>(kib) * 1024 : UINT64_MAX;
 }
 
+// GB18030, not GBK: a name with characters GBK lacks still reaches its file.
 std::string localPath(const char *gbkPath) {
-    return rozorav::gbk::toUtf8(gbkPath ? gbkPath : "").value_or(std::string());
+    return rozorav::gbk::convert(gbkPath ? gbkPath : "", "GB18030", "UTF-8")
+        .value_or(std::string());
 }
 
 } // namespace

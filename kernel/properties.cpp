@@ -2,6 +2,7 @@
 
 #include "blocks.h"
 #include "controls.h"
+#include "dialogs.h"
 #include "kc_values.h"
 #include "qt_text.h"
 #include "window_builder.h"
@@ -79,6 +80,15 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
     case KC_PROP_FILE_NAME:
         *out = textValue(u.fileName);
         return KC_OK;
+    case KC_PROP_FILE_TYPES:
+        *out = textValue(u.fileTypes);
+        return KC_OK;
+    case KC_PROP_FILE_TYPE_INDEX:
+        *out = integer(u.typeIndex);
+        return KC_OK;
+    case KC_PROP_PROPOSED_NAME:
+        *out = textValue(u.proposedName);
+        return KC_OK;
     default:
         return KC_BAD_CALL;
     }
@@ -87,6 +97,15 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
 int32_t Properties::writeText(Unit &u, int32_t property, std::string_view gbk) {
     if (property == KC_PROP_FILE_NAME) {
         u.fileName = gbk;
+        return KC_OK;
+    }
+    if (property == KC_PROP_FILE_TYPES) {
+        u.fileTypes = gbk;
+        u.typeIndex = rememberedTypeIndex(gbk);
+        return KC_OK;
+    }
+    if (property == KC_PROP_PROPOSED_NAME) {
+        u.proposedName = gbk;
         return KC_OK;
     }
     if (property != KC_PROP_TEXT)
@@ -140,6 +159,9 @@ int32_t Properties::writeInteger(Unit &u, int32_t property, int32_t v) {
         return KC_OK;
     case KC_PROP_DIALOG_MODE:
         u.dialogMode = v;
+        return KC_OK;
+    case KC_PROP_FILE_TYPE_INDEX:
+        u.typeIndex = v;
         return KC_OK;
     default:
         return KC_BAD_CALL;

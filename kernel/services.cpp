@@ -1,6 +1,8 @@
 // The service table: plain C entry points over the session, one for each
 // service of the list (kc_service_list.h), under the service's own name.
+#include "background_job.h"
 #include "blocks.h"
+#include "controls.h"
 #include "session.h"
 
 #include <cstdio>
@@ -46,6 +48,9 @@ int32_t show_startup_window() {
 }
 void register_shutdown(kc_routine routine) {
     Session::get().registerShutdown(routine);
+}
+int32_t run_job(kc_job job, void *context) {
+    return runJob(Session::get().window(), job, context);
 }
 
 } // namespace entry

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "background_job.h"
 #include "call_checks.h"
 #include "command_table.h"
 #include "controls.h"
@@ -90,6 +91,11 @@ Unit *Session::unit(uint32_t id) {
 void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int32_t buttons) {
     Unit *u = unit(unitId);
     if (!u)
+        return;
+    // A click on an action label would start a second command inside the first.
+    if (jobRunning() && u->def.type == KC_TYPE_LABEL &&
+        (event == KC_EVENT_CLICKED || event == KC_EVENT_LEFT_RELEASED ||
+         event == KC_EVENT_DOUBLE_CLICK))
         return;
     auto h = u->handlers.find(event);
     if (h != u->handlers.end() && h->second)

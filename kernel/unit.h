@@ -23,8 +23,11 @@ struct Unit {
     QWidget *widget = nullptr; // null for the common dialog and before the window is built
     QRect geometry;            // as last written, negative sizes included
     uint32_t backColour = KC_COLOUR_DEFAULT;
-    int64_t dialogMode = 0; // common dialog
-    std::string fileName;   // common dialog: GBK path
+    int64_t dialogMode = 0;   // common dialog
+    std::string fileName;     // common dialog: GB18030 path
+    std::string fileTypes;    // common dialog: offered types, GBK, ";;"-joined
+    int64_t typeIndex = 0;    // common dialog: the type chosen
+    std::string proposedName; // common dialog: GB18030 path a save proposes
     std::map<int32_t, kc_event_handler> handlers;
     GifPicture picture;    // background picture, picture, or normal face
     GifPicture litPicture; // graphic button: lit face

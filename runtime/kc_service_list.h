@@ -50,7 +50,11 @@
             "Builds and shows the start-up window; its first sizing runs the size-changed "      \
             "handler before it is shown. Returns KC_OK.")                                         \
     SERVICE(13, register_shutdown, void, (kc_routine routine),                                    \
-            "Registers the routine run once when the program ends.")
+            "Registers the routine run once when the program ends.")                             \
+    SERVICE(14, run_job, int32_t, (kc_job job, void *context),                                    \
+            "Runs `job(context, ...)` on a worker thread while the window keeps painting, shows " \
+            "a busy cursor and, for long work, a progress strip; the action labels ignore "       \
+            "clicks meanwhile. Returns KC_OK once the job has ended.")
 /* clang-format on */
 
 /* The stored image keeps a service slot in 4 bytes: slot n sits at offset 4 (n - 1). */

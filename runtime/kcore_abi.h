@@ -31,7 +31,7 @@ extern "C" {
 /* Raised whenever an entry's meaning or a table's layout changes. Both tables
  * that cross the boundary (kc_services and kc_native_table) carry it and their
  * own size, and the side that receives a table checks both before using it. */
-#define KC_ABI_VERSION 2u
+#define KC_ABI_VERSION 3u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -111,7 +111,13 @@ typedef enum kc_property {
     KC_PROP_BACK_COLOUR = 6, /* integer 0x00BBGGRR */
     KC_PROP_WINDOW_STATE = 7,/* integer: 1 normal, 2 minimised, 3 maximised */
     KC_PROP_DIALOG_MODE = 8, /* integer: 0 open, 1 save */
-    KC_PROP_FILE_NAME = 9    /* text: the dialog's chosen path */
+    KC_PROP_FILE_NAME = 9,   /* text: the dialog's chosen path (GB18030, which holds any name) */
+    /* text: the file types a dialog offers, Qt filter syntax joined by ";;"
+     * ("Pictures (*.png *.gif);;All files (*)"); empty offers any file.
+     * Writing it brings back the index chosen last time with the same text. */
+    KC_PROP_FILE_TYPES = 10,
+    KC_PROP_FILE_TYPE_INDEX = 11, /* integer >= 0: the offered type chosen, read after the dialog */
+    KC_PROP_PROPOSED_NAME = 12    /* text: the path a save dialog proposes; empty: none */
 } kc_property;
 
 #define KC_STATE_NORMAL 1
@@ -166,9 +172,16 @@ typedef enum kc_command {
 typedef void (*kc_event_handler)(int32_t x, int32_t y, int32_t buttons);
 typedef void (*kc_routine)(void);
 
+/* Work run off the window's thread by the run_job service. `report` may be
+ * called from the job's thread at any time with the work done so far and the
+ * whole (0 when unknown); `token` is passed back to it unchanged. A job calls
+ * no service. */
+typedef void (*kc_report_progress)(void *token, uint64_t done, uint64_t total);
+typedef void (*kc_job)(void *context, kc_report_progress report, void *token);
+
 /* ---- The service table ----------------------------------------------------- */
 
-/* The thirteen slots, in their fixed order, generated from the one list in
+/* The fourteen slots, in their fixed order, generated from the one list in
  * kc_service_list.h (each entry's contract is written there). The kernel fills
  * a program's table once, before the program's start routine runs; the slots
  * that no routine of the program names, and the unused ones, stay null.

@@ -193,6 +193,20 @@ int64_t randomInteger(int64_t low, int64_t high) {
     return r.tag == KC_INTEGER ? r.as.integer : low;
 }
 
+namespace {
+using Work = std::function<void(const ProgressReport &)>;
+void runWork(void *context, kc_report_progress report, void *token) {
+    const Work &work = *static_cast<const Work *>(context);
+    work([report, token](uint64_t done, uint64_t total) { report(token, done, total); });
+}
+} // namespace
+
+void runJob(const std::function<void(const ProgressReport &)> &work) {
+    requireOk("running a job",
+              services.run_job(&runWork, const_cast<void *>(static_cast<const void *>(&work))),
+              absent());
+}
+
 Text joinTexts(std::initializer_list<std::string_view> parts) {
     uint64_t total = 0;
     for (auto p : parts)

@@ -5,6 +5,7 @@
 #include "kcore_abi.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -116,6 +117,13 @@ bool showDialog(uint32_t dialog);
 void closeWindow(uint32_t window);
 void seedRandom();
 int64_t randomInteger(int64_t low, int64_t high);
+
+// Runs `work` off the window's thread (the run_job service) and returns once
+// it has ended; the window keeps painting and shows the progress that `work`
+// reports through its argument (done, whole; 0 when unknown), which it may
+// call from its own thread. `work` calls no kernel service.
+using ProgressReport = std::function<void(uint64_t done, uint64_t total)>;
+void runJob(const std::function<void(const ProgressReport &)> &work);
 
 // The program's own joins: absent inputs count as empty.
 Text joinTexts(std::initializer_list<std::string_view> parts);

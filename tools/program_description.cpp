@@ -54,11 +54,13 @@ Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> 
                 std::vector<uint32_t> stateSlots) {
     Routine r = eventHandler(
         offset,
-        {slot::command, slot::read_property, slot::write_property, slot::allocate, slot::release},
+        {slot::command, slot::read_property, slot::write_property, slot::allocate, slot::release,
+         slot::run_job},
         {kMainWindow, label(actionLabel), edit(unit::edit3), kDialog, edit(unit::edit1)});
     texts.insert(texts.end(),
                  {std::string(protect::marker), messages::passwordUnencodable,
-                  messages::outOfMemory, messages::cannotRead, messages::cannotSave, "\n"});
+                  messages::outOfMemory, messages::cannotRead, messages::cannotSave,
+                  messages::wrongPassword, messages::passwordNeeded, messages::damagedFile, "\n"});
     r.texts = std::move(texts);
     r.stateSlots = std::move(stateSlots);
     return r;
@@ -73,6 +75,7 @@ image::ProgramDescription programDescription() {
 
     image::ProgramDescription p;
     p.units = mainWindowUnits();
+    p.serviceSlots = service_slots::count; // every slot of the list, run_job included
     p.routines = {
         eventHandler(handler::sizeChanged, {slot::read_property, slot::write_property},
                      {kMainWindow, kWindowUnit, picture(unit::picture1), picture(unit::picture2),
@@ -86,15 +89,15 @@ image::ProgramDescription programDescription() {
         eventHandler(handler::highlightLabel2, commandThenWrite,
                      {kMainWindow, label(unit::label2)}),
         command(handler::decrypt, unit::label2,
-                {texts::decryptPathStep, texts::decryptPictureStep, messages::wrongPassword,
+                {texts::decryptPathStep, texts::decryptPictureStep, messages::legacyWrongPassword,
                  messages::decryptDone},
                 {state::loadedFile}),
         eventHandler(handler::highlightLabel1, commandThenWrite,
                      {kMainWindow, label(unit::label1)}),
         command(handler::encrypt, unit::label1,
-                {texts::encryptPathStep, texts::encryptPictureStep, messages::emptyPassword,
-                 messages::encryptDone, messages::cannotRestoreLater,
-                 messages::passwordHoldsMarker},
+                {texts::encryptPathStep, texts::encryptPictureStep, messages::encryptDone,
+                 messages::cannotRestoreLater, messages::passwordHoldsMarker,
+                 messages::cannotProtect, messages::pictureTypes, messages::protectTypes},
                 {state::loadedFile, state::fileLength, state::headLength, state::headBytes,
                  state::tailBytes, state::protectedBytes}),
         eventHandler(handler::minimise, {slot::write_property}, {kMainWindow, kWindowUnit}),

@@ -2,8 +2,13 @@
 #include "fake_kernel.h"
 #include "messages.h"
 #include "program_state.h"
+#include "strong_files.h"
 #include "texts.h"
 #include "units.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,8 +77,12 @@ TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     EXPECT_EQ(kernel.files["out.bin"], laidOut("DEFG", kPassword, "ABC"));
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
     EXPECT_EQ(caption1(), texts::encryptPathStep);
-    EXPECT_EQ(mode(), 0);
     EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1}));
+    ASSERT_EQ(kernel.dialogsShown.size(), 2u);
+    EXPECT_EQ(kernel.dialogsShown[0].fileTypes, messages::pictureTypes);
+    EXPECT_EQ(kernel.dialogsShown[1].fileTypes, messages::protectTypes);
+    EXPECT_EQ(kernel.dialogsShown[1].typeIndex, 0) << "the legacy format comes first";
+    EXPECT_EQ(kernel.dialogsShown[1].proposedName, "") << "as the window always saved it";
     EXPECT_EQ(state.fileLength, 7);
     EXPECT_EQ(state.headLength, 3);
     expectOnlyTheLoadedFileHeld();
@@ -98,7 +107,7 @@ TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
     encrypt();
     kernel.setText(u::edit3, KC_PROP_TEXT, "");
     encrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::emptyPassword});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordNeeded});
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_FALSE(state.protectedBytes.holds());
@@ -121,26 +130,27 @@ TEST_F(Commands, CancelledSaveWritesNothingAndLeavesTheDialogInSaveMode) {
     expectOnlyTheLoadedFileHeld();
 }
 
-TEST_F(Commands, CancelledSaveLeavesTheNextPathStepInSaveMode) {
+TEST_F(Commands, APathStepAlwaysOpensAnOpenDialog) {
     choose("pic.gif");
     encrypt();
     cancel();
     encrypt();
-    // The next path step of either command shows the dialog in save mode.
     choose("pic.gif");
     decrypt();
-    EXPECT_EQ(kernel.dialogModesShown.back(), 1);
+    EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1, 0}));
 }
 
-TEST_F(Commands, CancelledOpenDialogGoesOnWithTheEarlierChoice) {
+TEST_F(Commands, CancelledOpenDialogKeepsTheEarlierChoice) {
     choose("pic.gif");
     encrypt();
     kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
     kernel.files["pic.gif"] = "changed";
+    kernel.setText(u::dialog1, KC_PROP_FILE_NAME, "pic.gif");
     cancel();
     encrypt();
-    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "changed");
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
 }
 
 TEST_F(Commands, CancelledOpenDialogWithNoFileNameChangesNothing) {
@@ -263,10 +273,9 @@ TEST_P(Restore, RestoresOrRefuses) {
         EXPECT_EQ(kernel.files["restored"], c.picture);
         EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
         EXPECT_EQ(caption2(), texts::decryptPathStep);
-        EXPECT_EQ(mode(), 0);
     } else {
         EXPECT_EQ(kernel.files.count("restored"), 0u);
-        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::wrongPassword});
+        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::legacyWrongPassword});
         EXPECT_EQ(caption2(), texts::decryptPictureStep);
         EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     }
@@ -346,6 +355,202 @@ TEST_F(Commands, ProtectAndRestoreRoundTrip) {
     EXPECT_EQ(kernel.files["back.gif"], picture);
     EXPECT_EQ(kernel.messages,
               (std::vector<std::string>{messages::encryptDone, messages::decryptDone}));
+}
+
+// A cancelled dialog at any step of either command changes nothing: the
+// caption, the path box, the loaded file and the files stay as they were.
+struct CancelCase {
+    const char *name;
+    bool encrypting;
+    bool atPictureStep;
+};
+
+class CancelAnyDialog : public Commands, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelAnyDialog, ChangesNothing) {
+    const CancelCase &c = GetParam();
+    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
+    auto click = [&] { c.encrypting ? encrypt() : decrypt(); };
+    if (c.atPictureStep) {
+        choose(c.encrypting ? "pic.gif" : "prot.bin");
+        click();
+    }
+    const std::string caption = c.encrypting ? caption1() : caption2();
+    const std::string pathBox = kernel.text(u::edit1, KC_PROP_TEXT);
+    const auto files = kernel.files;
+    cancel();
+    click();
+    EXPECT_EQ(c.encrypting ? caption1() : caption2(), caption);
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), pathBox);
+    EXPECT_EQ(kernel.files, files);
+    EXPECT_TRUE(kernel.messages.empty());
+    EXPECT_EQ(kernel.dialogModesShown.back(), c.atPictureStep ? 1 : 0);
+    EXPECT_EQ(state.loadedFile.holds(), c.atPictureStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CancelAnyDialog,
+                         ::testing::Values(CancelCase{"encryptPath", true, false},
+                                           CancelCase{"encryptSave", true, true},
+                                           CancelCase{"decryptPath", false, false},
+                                           CancelCase{"decryptSave", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Commands, LegacyRestoreProposesTheNameWithoutRzv) {
+    kernel.files["/d/photo.gif.rzv"] = laidOut("DEFG", kPassword, "ABC");
+    choose("/d/photo.gif.rzv");
+    decrypt();
+    choose("back");
+    decrypt();
+    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/d/photo.gif");
+    EXPECT_EQ(kernel.dialogsShown.back().mode, 1);
+}
+
+// The strong format through the fake kernel: the output goes to a real
+// folder through the atomic file, small derivation costs only here.
+class Strong : public Commands {
+  protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        Commands::SetUp();
+        rozorav::setSealingKdfForTests(rozorav::protect::strong::minimumKdfParams);
+        dir = std::filesystem::temp_directory_path() /
+              ("rozorav-commands-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        rozorav::setSealingKdfForTests(rozorav::protect::strong::fixedKdfParams);
+        std::filesystem::remove_all(dir);
+        Commands::TearDown();
+    }
+    std::string at(const char *name) const { return (dir / name).string(); }
+    static std::string readAll(const std::string &path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    // Protects `picture` (as "/pics/photo.gif") in the strong format into `out`.
+    void protectStrong(const std::string &picture, const std::string &out) {
+        kernel.files["/pics/photo.gif"] = picture;
+        choose("/pics/photo.gif");
+        encrypt();
+        kernel.dialogAnswers.push_back({true, out, 1});
+        encrypt();
+    }
+    // Loads `protectedBytes` as "/in/photo.rzv" for the decrypt command.
+    void loadForRestore(const std::string &protectedBytes) {
+        kernel.files["/in/photo.rzv"] = protectedBytes;
+        choose("/in/photo.rzv");
+        decrypt();
+        kernel.messages.clear();
+    }
+};
+
+std::string somePicture(size_t size) {
+    std::string picture;
+    for (size_t i = 0; i < size; ++i)
+        picture.push_back(static_cast<char>((i * 31) ^ (i >> 5)));
+    return picture;
+}
+
+TEST_F(Strong, RoundTripProposesNamesAndRemembersTheType) {
+    const std::string picture = somePicture(1000);
+    protectStrong(picture, at("photo.rzv"));
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
+    const std::string sealed = readAll(at("photo.rzv"));
+    EXPECT_EQ(sealed.substr(0, 4), "\x89RZV");
+    EXPECT_GE(kernel.jobs, 1);
+    // The next save starts with the strong type and proposes NAME.rzv.
+    choose("/pics/photo.gif");
+    encrypt();
+    cancel();
+    encrypt();
+    EXPECT_EQ(kernel.dialogsShown.back().typeIndex, 1);
+    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/pics/photo.gif.rzv");
+
+    loadForRestore(sealed);
+    choose(at("back.gif").c_str());
+    decrypt();
+    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/in/photo.gif");
+    EXPECT_EQ(readAll(at("back.gif")), picture);
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+    EXPECT_EQ(caption2(), texts::decryptPathStep);
+}
+
+struct StrongFailure {
+    const char *name;
+    std::string password;   // at restore
+    int64_t damagedFromEnd; // 0: intact
+    size_t pictureSize;
+    std::string message;
+    bool saveDialog; // the failure shows after the save dialog
+};
+
+void PrintTo(const StrongFailure &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class StrongRefused : public Strong, public ::testing::WithParamInterface<StrongFailure> {};
+
+TEST_P(StrongRefused, LeavesNoOutput) {
+    const StrongFailure &c = GetParam();
+    protectStrong(somePicture(c.pictureSize), at("photo.rzv"));
+    std::string sealed = readAll(at("photo.rzv"));
+    if (c.damagedFromEnd)
+        sealed[sealed.size() - static_cast<size_t>(c.damagedFromEnd)] ^= 1;
+    loadForRestore(sealed);
+    kernel.setText(u::edit3, KC_PROP_TEXT, c.password);
+    const size_t dialogs = kernel.dialogsShown.size();
+    choose(at("back.gif").c_str());
+    decrypt();
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(kernel.dialogsShown.size(), dialogs + (c.saveDialog ? 1 : 0));
+    EXPECT_FALSE(std::filesystem::exists(at("back.gif")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a leftover";
+    EXPECT_EQ(caption2(), texts::decryptPictureStep);
+    kernel.dialogAnswers.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StrongRefused,
+    ::testing::Values(
+        StrongFailure{"wrongPassword", "nope", 0, 1000, messages::wrongPassword, false},
+        StrongFailure{"emptyPassword", "", 0, 1000, messages::passwordNeeded, false},
+        StrongFailure{"damagedFirstChunk", kPassword, 1, 1000, messages::damagedFile, false},
+        // The name is in the first chunk; the damage shows only while opening.
+        StrongFailure{"damagedLastChunk", kPassword, 1, 200000, messages::damagedFile, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Strong, AFailedWriteIsReportedAndLeavesNothing) {
+    protectStrong("pixels", at("missing/photo.rzv"));
+    ASSERT_EQ(kernel.messages.size(), 1u);
+    EXPECT_EQ(kernel.messages[0].rfind(messages::cannotSave, 0), 0u);
+    EXPECT_NE(kernel.messages[0].find("missing/photo.rzv"), std::string::npos);
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// A legacy file that starts like a strong one is restored by the legacy rule.
+TEST_F(Strong, LegacyFileWithTheMagicRestoresByTheLegacyRule) {
+    const std::string tail = std::string("\x89RZVS\r\n\x1A", 8) + "xy";
+    loadForRestore(laidOut(tail, kPassword, "0123456789"));
+    choose("back");
+    decrypt();
+    EXPECT_EQ(kernel.files["back"], "0123456789" + tail);
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+}
+
+// Strong passwords are the typed characters' UTF-8 bytes, the legacy ones GBK.
+TEST_F(Strong, PasswordIsSealedAsUtf8) {
+    kernel.setText(u::edit3, KC_PROP_TEXT, "\xC3\xDC\xC2\xEB"); // 密码 in GBK
+    protectStrong("pixels", at("photo.rzv"));
+    const std::string sealed = readAll(at("photo.rzv"));
+    rozorav::protect::strong::Keyring keyring("\xE5\xAF\x86\xE7\xA0\x81"); // 密码 in UTF-8
+    std::vector<uint8_t> out;
+    rozorav::protect::strong::MemorySource source(
+        {reinterpret_cast<const uint8_t *>(sealed.data()), sealed.size()});
+    rozorav::protect::strong::VectorSink sink(out);
+    EXPECT_EQ(rozorav::protect::strong::open(keyring, source, sink).error,
+              rozorav::protect::strong::Error::None);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "pixels");
 }
 
 } // namespace

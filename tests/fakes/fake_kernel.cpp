@@ -12,7 +12,9 @@ Kernel *Kernel::current = nullptr;
 
 namespace {
 
-std::string textArg(const kc_value &v) { return v.tag == KC_TEXT && v.as.text ? v.as.text : ""; }
+std::string textArg(const kc_value &v) {
+    return v.tag == KC_TEXT && v.as.text ? v.as.text : "";
+}
 
 int32_t readProperty(uint32_t, uint32_t unit, int32_t property, kc_value *out) {
     Kernel &k = *Kernel::current;
@@ -35,9 +37,11 @@ int32_t readProperty(uint32_t, uint32_t unit, int32_t property, kc_value *out) {
 
 int32_t writeProperty(uint32_t, uint32_t unit, int32_t property, const kc_value *value) {
     Kernel &k = *Kernel::current;
-    if (value->tag == KC_TEXT || value->tag == KC_ABSENT)
+    if (value->tag == KC_TEXT || value->tag == KC_ABSENT) {
         k.texts[{unit, property}] = textArg(*value);
-    else
+        if (property == KC_PROP_FILE_TYPES)
+            k.integers[{unit, KC_PROP_FILE_TYPE_INDEX}] = k.rememberedTypeIndex[textArg(*value)];
+    } else
         k.integers[{unit, property}] = value->as.integer;
     return KC_OK;
 }
@@ -71,6 +75,12 @@ Kernel::Kernel() {
     s.register_shutdown = [](kc_routine r) {
         current->calls.push_back("register_shutdown");
         current->shutdown = r;
+    };
+    s.run_job = [](kc_job job, void *context) {
+        ++current->jobs;
+        job(
+            context, [](void *, uint64_t, uint64_t) {}, nullptr);
+        return KC_OK;
     };
 }
 
@@ -182,7 +192,8 @@ int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_va
     case KC_CMD_LEFT_PART:
     case KC_CMD_RIGHT_PART: {
         std::string b = bytes(0);
-        auto n = static_cast<size_t>(std::clamp<int64_t>(arg(1).as.integer, 0, static_cast<int64_t>(b.size())));
+        auto n = static_cast<size_t>(
+            std::clamp<int64_t>(arg(1).as.integer, 0, static_cast<int64_t>(b.size())));
         *result = bufferResult(cmd == KC_CMD_LEFT_PART ? b.substr(0, n) : b.substr(b.size() - n));
         return KC_OK;
     }
@@ -222,14 +233,20 @@ int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_va
     case KC_CMD_SHOW_DIALOG: {
         uint32_t dialog = arg(0).as.control;
         dialogModesShown.push_back(integer(dialog, KC_PROP_DIALOG_MODE));
+        dialogsShown.push_back(
+            {integer(dialog, KC_PROP_DIALOG_MODE), text(dialog, KC_PROP_FILE_TYPES),
+             text(dialog, KC_PROP_PROPOSED_NAME), integer(dialog, KC_PROP_FILE_TYPE_INDEX)});
         if (dialogAnswers.empty()) {
             integerResult(0);
             return KC_OK;
         }
         DialogAnswer a = dialogAnswers.front();
         dialogAnswers.pop_front();
-        if (a.confirm)
+        if (a.confirm) {
             texts[{dialog, KC_PROP_FILE_NAME}] = a.fileName;
+            integers[{dialog, KC_PROP_FILE_TYPE_INDEX}] = a.typeIndex;
+            rememberedTypeIndex[text(dialog, KC_PROP_FILE_TYPES)] = a.typeIndex;
+        }
         integerResult(a.confirm ? 1 : 0);
         return KC_OK;
     }

@@ -18,7 +18,16 @@ namespace fake {
 
 struct DialogAnswer {
     bool confirm = true;
-    std::string fileName; // GBK; written to the dialog's file name on confirm
+    std::string fileName;  // GBK; written to the dialog's file name on confirm
+    int64_t typeIndex = 0; // the offered type chosen, remembered for the same types
+};
+
+// What the program had set on the dialog when it was shown.
+struct DialogShown {
+    int64_t mode;
+    std::string fileTypes;
+    std::string proposedName;
+    int64_t typeIndex;
 };
 
 class Kernel {
@@ -29,7 +38,9 @@ class Kernel {
 
     // Properties, by (unit, property).
     void setInteger(uint32_t unit, int32_t property, int64_t v) { integers[{unit, property}] = v; }
-    void setText(uint32_t unit, int32_t property, std::string v) { texts[{unit, property}] = std::move(v); }
+    void setText(uint32_t unit, int32_t property, std::string v) {
+        texts[{unit, property}] = std::move(v);
+    }
     int64_t integer(uint32_t unit, int32_t property) const;
     std::string text(uint32_t unit, int32_t property) const;
 
@@ -46,9 +57,12 @@ class Kernel {
 
     std::deque<DialogAnswer> dialogAnswers; // consumed by show dialog; empty = cancel
     std::vector<int64_t> dialogModesShown;
-    std::vector<std::string> messages;      // GBK texts of message boxes, in order
-    std::vector<std::string> calls;         // names of start-up services, in order
-    std::deque<int64_t> randomAnswers;      // empty: the low bound
+    std::vector<DialogShown> dialogsShown;
+    std::map<std::string, int64_t> rememberedTypeIndex; // by offered-types text
+    int jobs = 0;                                       // run_job calls, run at once
+    std::vector<std::string> messages;                  // GBK texts of message boxes, in order
+    std::vector<std::string> calls;                     // names of start-up services, in order
+    std::deque<int64_t> randomAnswers;                  // empty: the low bound
     std::vector<std::pair<int64_t, int64_t>> randomBounds;
     bool seededWithoutValue = false;
     kc_routine shutdown = nullptr;

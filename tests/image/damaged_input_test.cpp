@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                Error::BadFixup},
         Damage{"ServiceSlotOutsideHelp",
                [](auto &b) {
-                   putLe32(b, codeField(firstReference(ReferenceKind::ServiceSlot).field), 52);
+                   putLe32(b, codeField(firstReference(ReferenceKind::ServiceSlot).field), 56);
                },
                Error::BadFixup},
         Damage{"EntryCountLargerThanItsData",

@@ -98,10 +98,10 @@ TEST(RealImage, StateSectionStoresNothingAndTakesSixSlots) {
     EXPECT_EQ(readReal().stateSlotCount, 6u);
 }
 
-TEST(RealImage, ServiceSectionHoldsThirteenZeroSlots) {
+TEST(RealImage, ServiceSectionHoldsFourteenZeroSlots) {
     const SectionHeader &help = *readReal().section("help");
-    EXPECT_EQ(help.memorySize, 52u);
-    EXPECT_EQ(help.storedSize, 52u);
+    EXPECT_EQ(help.memorySize, 56u);
+    EXPECT_EQ(help.storedSize, 56u);
     EXPECT_TRUE(std::all_of(help.data.begin(), help.data.end(), [](uint8_t c) { return c == 0; }));
 }
 

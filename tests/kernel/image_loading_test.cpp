@@ -57,7 +57,7 @@ TEST(ImageLoading, TheStoredWindowEqualsTheDesignTable) {
     EXPECT_NE(parts.start, nullptr);
     EXPECT_NE(parts.shutdown, nullptr);
     // The slots the routines name are the ones the program calls.
-    EXPECT_EQ(parts.serviceSlots, (std::set<uint32_t>{4, 5, 6, 7, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(parts.serviceSlots, (std::set<uint32_t>{4, 5, 6, 7, 9, 10, 11, 12, 13, 14}));
 }
 
 TEST(ImageLoading, RefusesAProgramThatDoesNotMatchItsImage) {

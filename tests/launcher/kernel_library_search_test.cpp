@@ -377,10 +377,10 @@ const Row rows[] = {
      },
      255,
      [](const Sandbox &) {
-         // 64-bit sizes: the native table 80 bytes, the service table 8 + 13 pointers.
+         // 64-bit sizes: the native table 80 bytes, the service table 8 + 14 pointers.
          return "rozorav: the program was built for another version of the kernel library "
-                "(its tables: version 3, native table 80 bytes, service table 112 bytes; this "
-                "library: 2, 80, 112)\n" +
+                "(its tables: version 4, native table 80 bytes, service table 120 bytes; this "
+                "library: 3, 80, 120)\n" +
                 failure;
      }},
     {"FailureIsShownByZenityWhenThereIsADisplay", [](Sandbox &s) { s.env["DISPLAY"] = ":97"; }, 255,

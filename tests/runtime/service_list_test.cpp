@@ -15,7 +15,7 @@ struct Expected {
     const char *name; // null: unused
 };
 
-// The thirteen slots in their fixed order, written out.
+// The fourteen slots in their fixed order, written out.
 constexpr Expected kSlots[] = {
     {1, "runtime_error"},
     {2, nullptr},
@@ -30,11 +30,12 @@ constexpr Expected kSlots[] = {
     {11, "message_loop"},
     {12, "show_startup_window"},
     {13, "register_shutdown"},
+    {14, "run_job"},
 };
 
 TEST(ServiceList, GivesEachSlotItsNumberNameAndPlace) {
     namespace slots = rozorav::service_slots;
-    ASSERT_EQ(slots::count, 13u);
+    ASSERT_EQ(slots::count, 14u);
     // The version and size come first (4 bytes each), then one pointer per slot.
     constexpr size_t first = 8;
     for (uint32_t i = 0; i < slots::count; ++i) {
@@ -47,7 +48,7 @@ TEST(ServiceList, GivesEachSlotItsNumberNameAndPlace) {
         EXPECT_EQ(got.offset, first + (want.number - 1) * sizeof(void *));
         EXPECT_EQ(got.contract != nullptr, want.name != nullptr);
     }
-    EXPECT_EQ(sizeof(kc_services), first + 13 * sizeof(void *));
+    EXPECT_EQ(sizeof(kc_services), first + 14 * sizeof(void *));
 }
 
 TEST(ServiceList, NamesSlotsAndMapsStoredReferences) {
@@ -57,7 +58,7 @@ TEST(ServiceList, NamesSlotsAndMapsStoredReferences) {
     EXPECT_STREQ(slots::nameOf(9), "release");
     EXPECT_EQ(slots::nameOf(8), nullptr);
     EXPECT_EQ(slots::nameOf(0), nullptr);
-    EXPECT_EQ(slots::nameOf(14), nullptr);
+    EXPECT_EQ(slots::nameOf(15), nullptr);
     // The stored image keeps 4 bytes a slot: slot n at 4 (n - 1).
     EXPECT_EQ(slots::atStoredOffset(0), 1u);
     EXPECT_EQ(slots::atStoredOffset(12), 4u);

@@ -6,46 +6,78 @@
 #include "units.h"
 
 namespace rozorav {
+namespace {
+
+std::string &heldPath() {
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+const std::string &loadedPath() {
+    return heldPath();
+}
 
 void reportFileFailure(const char *message, const char *path, const std::string &reason) {
     Text text = kernel::joinTexts({message, path, "\n", reason});
     kernel::messageBox(text.c_str());
 }
 
-bool saveThroughDialog(const kc_buffer *content) {
+int64_t rememberedTypeIndex(const char *fileTypes) {
+    kernel::writeText(unit::dialog1, KC_PROP_FILE_TYPES, fileTypes);
+    return kernel::readInteger(unit::dialog1, KC_PROP_FILE_TYPE_INDEX);
+}
+
+std::optional<SaveTarget> chooseSaveTarget(const char *fileTypes, const std::string &proposedPath) {
     kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 1);
-    if (!kernel::showDialog(unit::dialog1))
-        return false;
+    kernel::writeText(unit::dialog1, KC_PROP_FILE_TYPES, fileTypes);
+    kernel::writeText(unit::dialog1, KC_PROP_PROPOSED_NAME, proposedPath.c_str());
+    const bool chosen = kernel::showDialog(unit::dialog1);
+    kernel::writeText(unit::dialog1, KC_PROP_PROPOSED_NAME, "");
+    if (!chosen)
+        return std::nullopt;
     Outcome<Text> target = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
-    Outcome<bool> written = kernel::writeFile(target.value.c_str(), content);
+    if (!target.ok || target.value.view().empty())
+        return std::nullopt;
+    return SaveTarget{std::string(target.value.view()),
+                      kernel::readInteger(unit::dialog1, KC_PROP_FILE_TYPE_INDEX)};
+}
+
+bool saveBuffer(const std::string &path, const kc_buffer *content) {
+    Outcome<bool> written = kernel::writeFile(path.c_str(), content);
     if (!written.ok) {
-        reportFileFailure(messages::cannotSave, target.value.c_str(), written.reason);
+        reportFileFailure(messages::cannotSave, path.c_str(), written.reason);
         return false;
     }
-    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
     return true;
 }
 
-void runPathStep(uint32_t label, const char *nextCaption) {
-    kernel::showDialog(unit::dialog1); // a cancel keeps the earlier choice, which is used
+void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes) {
+    kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
+    kernel::writeText(unit::dialog1, KC_PROP_FILE_TYPES, fileTypes);
+    if (!kernel::showDialog(unit::dialog1))
+        return;
     Outcome<Text> chosen = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
     if (!chosen.ok || chosen.value.view().empty())
         return;
+    // The path goes on from the dialog, not back out of the path box, which
+    // gives only what GBK holds.
     kernel::writeText(unit::edit1, KC_PROP_TEXT, chosen.value.c_str());
-    Outcome<Text> path = kernel::readText(unit::edit1, KC_PROP_TEXT);
-    Outcome<Buffer> file = kernel::readFile(path.value.c_str());
+    Outcome<Buffer> file = kernel::readFile(chosen.value.c_str());
     if (!file.ok) {
-        reportFileFailure(messages::cannotRead, path.value.c_str(), file.reason);
+        reportFileFailure(messages::cannotRead, chosen.value.c_str(), file.reason);
         return;
     }
     state.loadedFile.store(std::move(file.value));
+    heldPath() = std::string(chosen.value.view());
     kernel::writeText(label, KC_PROP_TEXT, nextCaption);
 }
 
 void runClick(const TwoClickCommand &command) {
     Outcome<Text> caption = kernel::readText(command.label, KC_PROP_TEXT);
     if (caption.value == command.pathCaption)
-        runPathStep(command.label, command.pictureCaption);
+        runPathStep(command.label, command.pictureCaption, command.pathTypes);
     else if (caption.value == command.pictureCaption)
         command.pictureStep();
 }

@@ -5,27 +5,43 @@
 #include "kcore_abi.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rozorav {
 
-// Shows the file dialog, puts its file name in the path box and loads that
-// file into loadedFile; then sets `label`'s caption to `nextCaption`.
-// Changes nothing when the dialog holds no file name, and reports a file that
-// cannot be read, keeping loadedFile and the caption as they were.
-void runPathStep(uint32_t label, const char *nextCaption);
+// Shows the Open dialog offering `fileTypes` (empty: any file), puts its file
+// name in the path box and loads that file into loadedFile; then sets
+// `label`'s caption to `nextCaption`. A cancelled dialog changes nothing; a
+// file that cannot be read is reported, keeping loadedFile and the caption.
+void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes);
 
-// The save half of either picture step: switches the dialog to save mode,
-// shows it and writes `content` to the chosen file; on success sets the dialog
-// back to open mode. False when the user cancelled (the dialog stays in save
-// mode) or the write failed (reported to the user).
-bool saveThroughDialog(const kc_buffer *content);
+// The path (GB18030) of the file in loadedFile; empty before the first load.
+const std::string &loadedPath();
+
+// Where a save goes: the chosen path (GB18030) and the offered type chosen.
+struct SaveTarget {
+    std::string path;
+    int64_t typeIndex = 0;
+};
+
+// Shows the Save dialog offering `fileTypes` (empty: any file) and proposing
+// `proposedPath` (GB18030; empty: none). Nullopt when cancelled.
+std::optional<SaveTarget> chooseSaveTarget(const char *fileTypes, const std::string &proposedPath);
+
+// The type index the Save dialog will start with for `fileTypes`: the one
+// chosen last time.
+int64_t rememberedTypeIndex(const char *fileTypes);
+
+// Writes `content` to `path` through the kernel; false when it failed (reported).
+bool saveBuffer(const std::string &path, const kc_buffer *content);
 
 // A two-click command on an action label whose caption names the next step.
 struct TwoClickCommand {
     uint32_t label;
     const char *pathCaption;    // first click: runPathStep, then pictureCaption
     const char *pictureCaption; // second click: pictureStep
+    const char *pathTypes;      // what the first click's Open dialog offers
     void (*pictureStep)();
 };
 

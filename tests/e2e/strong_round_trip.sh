@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The strong format in the real program, driven like a user, with a picture
+# whose name GBK cannot hold: protected in the window, restored with
+# rozorav-cli; protected with rozorav-cli, restored in the window. The real
+# Argon2id costs run here. A screenshot is taken while the key is derived.
+# Where this build's rozorav-cli does not write the strong format, the
+# window restores its own file instead and says so.
+set -u
+export LC_ALL=C.UTF-8 # xdotool types the names by this locale
+ROZORAV="$1"
+CLI="$2"
+WORK=$(mktemp -d /tmp/rozorav-e2e-strong.XXXXXX)
+mkdir -p "$WORK/home/.config/Rozorav"
+. "$(dirname "$0")/session.sh"
+trap stop_display EXIT
+ARTIFACTS="${E2E_ARTIFACTS:-$WORK}"
+mkdir -p "$ARTIFACTS"
+
+# The save dialog of the encrypt command starts with the strong type, as it
+# does after a user has chosen it once: the key is the SHA-1 of the offered
+# types' GBK text.
+key=$(printf '%s' '旧格式，与旧版程序通用 (*);;加密格式（推荐） (*.rzv)' | iconv -f UTF-8 -t GBK | sha1sum | cut -c1-40)
+printf '[dialogs]\ntype-%s=1\n' "$key" >"$WORK/home/.config/Rozorav/rozorav.ini"
+
+PICTURE="$WORK/Björk ♫.png"
+head -c 300001 /dev/urandom >"$PICTURE"
+printf '%s' '青岚竹影松风' >"$WORK/password"
+cli() { LC_ALL=C.UTF-8 "$CLI" "$@" --password-file "$WORK/password"; }
+is_strong() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89525a56 ]; }
+
+# xdotool cannot type characters outside the keyboard map: types the start
+# of a name and takes the file dialog's completion of it.
+answer_dialog_completing() {
+  wait_windows 2
+  wait_keyboard_on dialog
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$1"
+  sleep 0.5 # the completion list fills from the file system
+  xdotool key Down Return
+  sleep 0.2
+  xdotool key Return
+}
+
+# Waits for the message box that ends a job (the real derivation takes seconds).
+wait_message() {
+  for _ in $(seq 600); do [ "$(window_count)" -ge 2 ] && break; sleep 0.05; done
+  close_message
+}
+
+start_display
+start_program
+
+# 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
+cp "$PICTURE" "$WORK/original"
+click_for_dialog 60 280; answer_dialog_completing "$WORK/Bj"; wait_windows 1
+click_for_dialog 60 280; answer_dialog "$WORK/window.rzv"
+sleep 0.8 # into the derivation: the busy cursor and the strip are up
+import -window root "$ARTIFACTS/strong-job.png"
+wait_message
+is_strong "$WORK/window.rzv" || fail "the window did not write the strong format"
+
+if cli protect "$PICTURE" "$WORK/cli.rzv" && is_strong "$WORK/cli.rzv"; then
+  cli restore "$WORK/window.rzv" "$WORK/cli-back.png" || fail "rozorav-cli could not restore the window's file"
+  cmp "$WORK/original" "$WORK/cli-back.png" || fail "rozorav-cli restored other bytes"
+  input="$WORK/cli.rzv"
+else
+  echo "note: this rozorav-cli does not write the strong format; the window restores its own file" >&2
+  input="$WORK/window.rzv"
+fi
+
+click_for_dialog 370 280; answer_dialog "$input"; wait_windows 1
+click_for_dialog 370 280
+# The derivation runs before the save dialog, which proposes the stored name
+# beside the protected file: Enter takes it.
+rm "$PICTURE"
+for _ in $(seq 600); do [ "$(window_count)" -ge 2 ] && break; sleep 0.05; done
+wait_keyboard_on dialog
+xdotool key Return
+wait_message
+cmp "$WORK/original" "$PICTURE" || fail "the restored picture differs or has another name"
+import -window root "$ARTIFACTS/strong-round-trip.png"
+rm -rf "$WORK"
+echo "strong round trip: a picture named Björk ♫.png protected and restored through the window"
