@@ -107,6 +107,16 @@ void tabInReadingOrder(std::vector<Unit> &units) {
         QWidget::setTabOrder(edits[i - 1]->widget, edits[i]->widget);
 }
 
+// The window opens with the keyboard in the first edit box of the list, as
+// it did before labels took the focus; never on a label.
+void focusFirstEditBox(std::vector<Unit> &units) {
+    for (size_t i = 1; i < units.size(); ++i)
+        if (units[i].widget && (units[i].def.flags & KC_UNIT_FOCUSABLE)) {
+            units[i].widget->setFocus();
+            return;
+        }
+}
+
 Qt::FocusPolicy focusPolicyOf(const Unit &u) {
     if (u.def.flags & KC_UNIT_FOCUSABLE)
         return Qt::StrongFocus;
@@ -161,6 +171,7 @@ std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,
     }
     stackInListOrder(units);
     tabInReadingOrder(units);
+    focusFirstEditBox(units);
     return window;
 }
 

@@ -187,6 +187,11 @@ class Keyboard : public WindowInUse {
     }
 };
 
+TEST_F(WindowInUse, OpensWithTheKeyboardInThePasswordBox) {
+    QApplication::setActiveWindow(window());
+    EXPECT_EQ(QApplication::focusWidget(), control("编辑框3"));
+}
+
 TEST_F(Keyboard, AFocusedLabelShowsAMark) {
     const QImage unmarked = control("标签1")->grab().toImage();
     key(Qt::Key_Tab);
