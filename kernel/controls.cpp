@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace kcore {
@@ -53,7 +54,31 @@ class EyeButton : public QAbstractButton {
     }
 };
 
+// WCAG 2 relative luminance.
+double luminance(const QColor &c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
+
+QColor readableOn(const QColor &back, const QColor &text) {
+    // 4.5 to 1 is the least that reads at a glance; a little over it survives
+    // the rounding of drawn pixels.
+    constexpr double kLeast = 4.6;
+    const bool darken = luminance(back) > 0.18;
+    QColor c = text;
+    for (int step = 0; step < 100 && contrast(c, back) < kLeast; ++step)
+        c = darken ? c.darker(105) : c.lighter(105);
+    return contrast(c, back) < kLeast ? (darken ? QColor(Qt::black) : QColor(Qt::white)) : c;
+}
 
 QPoint onAScreen(QPoint wanted, QPoint fallback) {
     // A point inside the title bar, by which the window can be dragged.
@@ -241,8 +266,9 @@ void TransparentLabel::paintEvent(QPaintEvent *) {
 
 void EditWidget::setColours(uint32_t back, uint32_t text) {
     QPalette p = palette();
-    p.setColor(QPalette::Base, colourOf(back, p.color(QPalette::Base)));
-    p.setColor(QPalette::Text, colourOf(text, p.color(QPalette::Text)));
+    const QColor base = colourOf(back, p.color(QPalette::Base));
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, readableOn(base, colourOf(text, p.color(QPalette::Text))));
     setPalette(p);
 }
 

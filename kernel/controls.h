@@ -102,7 +102,11 @@ class TransparentLabel : public QWidget {
     QColor colour_;
 };
 
-// A one-line edit box in its two colours.
+// `text` when it reads against `back` (at least 4.5 to 1), else the nearest
+// darker shade of it that does (a lighter one on a dark background).
+QColor readableOn(const QColor &back, const QColor &text);
+
+// A one-line edit box in its two colours; its text in readableOn(back, text).
 class EditWidget : public QLineEdit {
   public:
     explicit EditWidget(QWidget *parent) : QLineEdit(parent) {}

@@ -74,14 +74,33 @@ double strongestContrast(const QImage &drawn, QRgb back) {
     return best;
 }
 
-TEST_F(WindowInUse, ThePathBoxTextStandsOutFromItsBackground) {
-    const QImage empty = control("编辑框1")->grab().toImage();
-    const QRgb back = empty.pixel(empty.width() - 6, empty.height() / 2);
+// Each edit box's text against its kept background, from the drawn pixels:
+// the stored colours are white (path box) and red (password box) on
+// (187, 232, 234), about 1.3 and 3.0 to 1.
+struct EditCase {
+    const char *name;
+    uint32_t unit;
+    const char *content;
+};
+
+class EditBoxText : public WindowInUse, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditBoxText, StandsOutFromItsBackground) {
+    control(GetParam().name)->clearFocus(); // no caret, no focus frame
+    setText(GetParam().unit, "");
+    const QImage empty = control(GetParam().name)->grab().toImage();
+    const QRgb back = empty.pixel(empty.width() * 3 / 4, empty.height() / 2);
     EXPECT_EQ(QColor(back), QColor(187, 232, 234)) << "the background is kept";
     ASSERT_LT(strongestContrast(empty, back), 1.1) << "only the text can stand out";
-    setText(u::edit1, "/home/user/pictures/holiday.gif");
-    EXPECT_GE(strongestContrast(control("编辑框1")->grab().toImage(), back), 4.5);
+    setText(GetParam().unit, GetParam().content);
+    EXPECT_GE(strongestContrast(control(GetParam().name)->grab().toImage(), back), 4.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EditBoxText,
+    ::testing::Values(EditCase{"编辑框1", u::edit1, "/home/user/pictures/holiday.gif"},
+                      EditCase{"编辑框3", u::edit3, "secret"}),
+    [](const auto &info) { return info.param.unit == u::edit1 ? "PathBox" : "PasswordBox"; });
 
 TEST_F(WindowInUse, ThePasswordIsHiddenUntilTheEyeShowsIt) {
     auto *box = dynamic_cast<kcore::EditWidget *>(control("编辑框3"));
