@@ -1,10 +1,16 @@
 #include "controls.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSettings>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace kcore {
@@ -13,7 +19,82 @@ namespace {
 // Delays of 0 or 1 hundredth would spin the processor; such frames show this long.
 constexpr int kShortestFrameMs = 50;
 
+QSettings userSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rozorav"),
+                     QStringLiteral("rozorav"));
+}
+
+const QString kPlaceKey = QStringLiteral("window/place");
+
+// The eye of a secret edit box: open while the content shows.
+class EyeButton : public QAbstractButton {
+  public:
+    explicit EyeButton(QWidget *parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setToolTip(QString::fromUtf8("显示密码"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 4, -2, -4);
+        QPainterPath outline;
+        outline.moveTo(r.left(), r.center().y());
+        outline.quadTo(r.center().x(), r.top() - r.height() * 0.6, r.right(), r.center().y());
+        outline.quadTo(r.center().x(), r.bottom() + r.height() * 0.6, r.left(), r.center().y());
+        p.setPen(QPen(QColor(40, 70, 80), 1.2));
+        p.drawPath(outline);
+        p.setBrush(QColor(40, 70, 80));
+        p.drawEllipse(r.center(), r.height() * 0.3, r.height() * 0.3);
+        if (!isChecked() && !isDown()) // shut: struck through
+            p.drawLine(QPointF(r.left() + 1, r.bottom() + 1), QPointF(r.right() - 1, r.top() - 1));
+    }
+};
+
+// WCAG 2 relative luminance.
+double luminance(const QColor &c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
+
+QColor readableOn(const QColor &back, const QColor &text) {
+    // 4.5 to 1 is the least that reads at a glance; a little over it survives
+    // the rounding of drawn pixels.
+    constexpr double kLeast = 4.6;
+    const bool darken = luminance(back) > 0.18;
+    QColor c = text;
+    for (int step = 0; step < 100 && contrast(c, back) < kLeast; ++step)
+        c = darken ? c.darker(105) : c.lighter(105);
+    return contrast(c, back) < kLeast ? (darken ? QColor(Qt::black) : QColor(Qt::white)) : c;
+}
+
+QPoint onAScreen(QPoint wanted, QPoint fallback) {
+    // A point inside the title bar, by which the window can be dragged.
+    const QPoint grip = wanted + QPoint(30, 12);
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->geometry().contains(grip))
+            return wanted;
+    return fallback;
+}
+
+QPoint rememberedPlace(QPoint designed) {
+    const QVariant stored = userSettings().value(kPlaceKey);
+    if (!stored.canConvert<QPoint>() || !stored.isValid())
+        return designed;
+    return onAScreen(stored.toPoint(), designed);
+}
 
 QColor colourOf(uint32_t value, QColor fallback) {
     if (value & 0xFF000000u)
@@ -100,11 +181,43 @@ void MainWindow::paintEvent(QPaintEvent *) {
 void MainWindow::resizeEvent(QResizeEvent *) {
     if (onResized)
         onResized(size());
+    recheckButtons();
 }
 
 void MainWindow::closeEvent(QCloseEvent *) {
+    // Maximised or minimised, the place to come back to is the normal one.
+    QSettings settings = userSettings();
+    settings.setValue(kPlaceKey, normalGeometry().topLeft());
+    settings.sync();
     if (onClosed)
         onClosed();
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMaximized() && !maximised_) {
+        maximised_ = true;
+        placeBeforeMaximised_ = normalGeometry().topLeft();
+    } else if (!isMaximized() && !isMinimized() && maximised_) {
+        maximised_ = false;
+        // Some window managers put a frameless window back at the corner.
+        const QPoint place = onAScreen(placeBeforeMaximised_, pos());
+        move(place);
+        QTimer::singleShot(0, this, [this, place] {
+            if (windowState() == Qt::WindowNoState)
+                move(place);
+        });
+    }
+    recheckButtons();
+}
+
+void MainWindow::recheckButtons() {
+    // No meta-object of their own: findChildren would take any button for one.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (auto *graphic = dynamic_cast<GraphicButton *>(b))
+            graphic->recheckPointer();
 }
 
 void LabelWidget::setColours(uint32_t back, uint32_t text) {
@@ -123,6 +236,20 @@ void LabelWidget::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), back_);
     painter.setPen(text_);
     painter.drawText(rect(), Qt::AlignCenter, caption_);
+    if (hasFocus()) {
+        painter.setPen(QPen(text_, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+}
+
+void LabelWidget::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (onActivated && !event->isAutoRepeat() &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        onActivated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TransparentLabel::setText(const QString &t, uint32_t colour) {
@@ -139,9 +266,33 @@ void TransparentLabel::paintEvent(QPaintEvent *) {
 
 void EditWidget::setColours(uint32_t back, uint32_t text) {
     QPalette p = palette();
-    p.setColor(QPalette::Base, colourOf(back, p.color(QPalette::Base)));
-    p.setColor(QPalette::Text, colourOf(text, p.color(QPalette::Text)));
+    const QColor base = colourOf(back, p.color(QPalette::Base));
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, readableOn(base, colourOf(text, p.color(QPalette::Text))));
     setPalette(p);
+}
+
+void EditWidget::makeSecret() {
+    setEchoMode(QLineEdit::Password);
+    auto *eye = new EyeButton(this);
+    // Held, the content shows; released, it follows the eye's checked state.
+    connect(eye, &QAbstractButton::pressed, this, [this] { setEchoMode(QLineEdit::Normal); });
+    connect(eye, &QAbstractButton::released, this, [this, eye] {
+        setEchoMode(eye->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(eye, &QAbstractButton::toggled, this,
+            [this](bool shown) { setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    eye_ = eye;
+    setTextMargins(0, 0, height(), 0);
+    eye_->setGeometry(width() - height(), 0, height(), height());
+}
+
+void EditWidget::resizeEvent(QResizeEvent *event) {
+    QLineEdit::resizeEvent(event);
+    if (eye_) {
+        setTextMargins(0, 0, height(), 0);
+        eye_->setGeometry(width() - height(), 0, height(), height());
+    }
 }
 
 GraphicButton::GraphicButton(QWidget *parent, QImage normal, QImage lit)
@@ -150,8 +301,26 @@ GraphicButton::GraphicButton(QWidget *parent, QImage normal, QImage lit)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void GraphicButton::enterEvent(QEnterEvent *) {
+    pointerOver_ = true;
+    update();
+}
+
+void GraphicButton::leaveEvent(QEvent *) {
+    pointerOver_ = false;
+    update();
+}
+
+void GraphicButton::recheckPointer() {
+    const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (over != pointerOver_) {
+        pointerOver_ = over;
+        update();
+    }
+}
+
 void GraphicButton::paintEvent(QPaintEvent *) {
-    const QImage &face = (underMouse() || isDown()) && !lit_.isNull() ? lit_ : normal_;
+    const QImage &face = (pointerOver_ || isDown()) && !lit_.isNull() ? lit_ : normal_;
     if (face.isNull())
         return;
     QPainter painter(this);

@@ -35,6 +35,8 @@ class WindowMover : public QObject {
 
 // The main window: no system frame; its background colour under its
 // background picture, repeated across the width from the top edge, unscaled.
+// Back from maximised it stands where it stood before; closed, it leaves its
+// place in the user's settings for the next start (see rememberedPlace).
 class MainWindow : public QWidget {
   public:
     MainWindow();
@@ -46,13 +48,25 @@ class MainWindow : public QWidget {
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void closeEvent(QCloseEvent *) override;
+    void changeEvent(QEvent *) override;
 
   private:
+    void recheckButtons();
     QImage picture_;
+    QPoint placeBeforeMaximised_;
+    bool maximised_ = false;
     FirstPaintProbe firstPaint_; // used with ROZORAV_NOTE_FIRST_PAINT set
 };
 
-// A label: a caption centred on its own background colour.
+// Where the window was last closed, when a screen still shows that place;
+// otherwise `designed`.
+QPoint rememberedPlace(QPoint designed);
+
+// `wanted` when a screen shows the window's title bar there, else `fallback`.
+QPoint onAScreen(QPoint wanted, QPoint fallback);
+
+// A label: a caption centred on its own background colour. When it takes the
+// keyboard focus it shows a dotted frame, and Enter or Space runs onActivated.
 class LabelWidget : public QWidget {
   public:
     explicit LabelWidget(QWidget *parent) : QWidget(parent) {}
@@ -62,9 +76,11 @@ class LabelWidget : public QWidget {
     }
     void setColours(uint32_t back, uint32_t text);
     void setBackColour(uint32_t back);
+    std::function<void()> onActivated;
 
   protected:
     void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
 
   private:
     QString caption_;
@@ -86,11 +102,25 @@ class TransparentLabel : public QWidget {
     QColor colour_;
 };
 
-// A one-line edit box in its two colours.
+// `text` when it reads against `back` (at least 4.5 to 1), else the nearest
+// darker shade of it that does (a lighter one on a dark background).
+QColor readableOn(const QColor &back, const QColor &text);
+
+// A one-line edit box in its two colours; its text in readableOn(back, text).
 class EditWidget : public QLineEdit {
   public:
     explicit EditWidget(QWidget *parent) : QLineEdit(parent) {}
     void setColours(uint32_t back, uint32_t text);
+    // Hides the content behind dots, with an eye at the right end that shows
+    // it while held and, clicked, until clicked again.
+    void makeSecret();
+    QAbstractButton *eye() const { return eye_; }
+
+  protected:
+    void resizeEvent(QResizeEvent *) override;
+
+  private:
+    QAbstractButton *eye_ = nullptr;
 };
 
 // A button drawn from pictures: its lit face while the pointer is over it or
@@ -98,15 +128,19 @@ class EditWidget : public QLineEdit {
 class GraphicButton : public QAbstractButton {
   public:
     GraphicButton(QWidget *parent, QImage normal, QImage lit);
+    // The window moved or resized under a still pointer, which brings no
+    // leave event: asks where the pointer is now.
+    void recheckPointer();
 
   protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
 
   private:
     QImage normal_;
     QImage lit_;
+    bool pointerOver_ = false;
 };
 
 // Shows one picture: at the top-left corner unscaled (mode 0), stretched to

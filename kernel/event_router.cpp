@@ -18,6 +18,12 @@ void EventRouter::watch(QWidget *w, uint32_t unit) {
 // pass mouse events on to their parents (see buildMainWindow).
 bool EventRouter::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    // The pointer leaving the window passes over no surface on its way out, so
+    // no move would rest what it lit: the window's surface hears one move now.
+    if (type == QEvent::Leave && static_cast<QWidget *>(watched)->isWindow()) {
+        Session::get().dispatch(KC_WINDOW_UNIT, KC_EVENT_POINTER_MOVED, 0, 0, 0);
+        return false;
+    }
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseMove)
         return false;

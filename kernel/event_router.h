@@ -8,6 +8,9 @@
 
 namespace kcore {
 
+// Each watched widget's mouse release, double-click and move over it go to its
+// unit; the window's own unit also hears a pointer move when the pointer
+// leaves the window.
 class EventRouter : public QObject {
   public:
     using QObject::QObject;

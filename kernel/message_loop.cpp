@@ -1,6 +1,8 @@
 #include "message_loop.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +20,14 @@ bool ensureApplication(std::string *why) {
     static int argc = 1;
     static char name[] = "rozorav";
     static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    auto *app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The window's own texts are Chinese whatever the locale, so Qt's dialogs
+    // and buttons beside them speak Chinese too.
+    auto *translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
     return true;
 }
 

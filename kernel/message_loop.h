@@ -7,7 +7,8 @@
 
 namespace kcore {
 
-// Makes sure a QApplication exists; false with a reason when no display can be had.
+// Makes sure a QApplication exists, with Qt's own texts in Chinese (when the
+// translations are installed); false with a reason when no display can be had.
 bool ensureApplication(std::string *why);
 
 // Runs the message loop until the start-up window is closed; its exit code.

@@ -21,6 +21,14 @@ void setApplicationIcon(const std::vector<kc_picture> &icons) {
     QApplication::setWindowIcon(icon);
 }
 
+// The password box: its content never shows unless the user asks.
+const char *const kPasswordBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2\x33"; // 编辑框3 in GBK
+
+// A label whose click runs a handler can be reached and clicked from the keyboard.
+bool keyboardClickable(const Unit &u) {
+    return u.def.type == KC_TYPE_LABEL && u.handlers.count(KC_EVENT_LEFT_RELEASED);
+}
+
 // The widget of one control, of its unit's kind.
 QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDispatch &clicked) {
     switch (u.def.type) {
@@ -29,6 +37,10 @@ QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDi
         label->setColours(u.backColour, u.def.text_colour);
         label->setCaption(fromGbk(u.text));
         label->setMouseTracking(true);
+        if (keyboardClickable(u)) {
+            const uint32_t id = u.def.id;
+            label->onActivated = [clicked, id] { clicked(id, KC_EVENT_LEFT_RELEASED); };
+        }
         return label;
     }
     case KC_TYPE_EDIT: {
@@ -36,6 +48,8 @@ QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDi
         edit->setColours(u.backColour, u.def.text_colour);
         edit->setText(fromGbk(u.text));
         edit->setCursorPosition(0);
+        if (u.name == kPasswordBoxName)
+            edit->makeSecret();
         return edit;
     }
     case KC_TYPE_TRANSPARENT_LABEL: {
@@ -73,17 +87,41 @@ void stackInListOrder(std::vector<Unit> &units) {
             units[i].widget->lower();
 }
 
-// Tab goes through the focusable controls in list order.
-void tabInListOrder(std::vector<Unit> &units) {
-    QWidget *previous = nullptr;
+// Tab goes through the edit boxes, then the labels a key can click, each
+// group from left to right as designed.
+void tabInReadingOrder(std::vector<Unit> &units) {
+    std::vector<const Unit *> edits, labels;
     for (size_t i = 1; i < units.size(); ++i) {
-        QWidget *w = units[i].widget;
-        if (!w || !(units[i].def.flags & KC_UNIT_FOCUSABLE))
+        if (!units[i].widget)
             continue;
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
+        if (units[i].def.flags & KC_UNIT_FOCUSABLE)
+            edits.push_back(&units[i]);
+        else if (keyboardClickable(units[i]))
+            labels.push_back(&units[i]);
     }
+    const auto byLeft = [](const Unit *a, const Unit *b) { return a->def.left < b->def.left; };
+    std::stable_sort(edits.begin(), edits.end(), byLeft);
+    std::stable_sort(labels.begin(), labels.end(), byLeft);
+    edits.insert(edits.end(), labels.begin(), labels.end());
+    for (size_t i = 1; i < edits.size(); ++i)
+        QWidget::setTabOrder(edits[i - 1]->widget, edits[i]->widget);
+}
+
+// The window opens with the keyboard in the first edit box of the list, as
+// it did before labels took the focus; never on a label.
+void focusFirstEditBox(std::vector<Unit> &units) {
+    for (size_t i = 1; i < units.size(); ++i)
+        if (units[i].widget && (units[i].def.flags & KC_UNIT_FOCUSABLE)) {
+            units[i].widget->setFocus();
+            return;
+        }
+}
+
+Qt::FocusPolicy focusPolicyOf(const Unit &u) {
+    if (u.def.flags & KC_UNIT_FOCUSABLE)
+        return Qt::StrongFocus;
+    // A mouse click on a label leaves the focus where the user typed.
+    return keyboardClickable(u) ? Qt::TabFocus : Qt::NoFocus;
 }
 
 } // namespace
@@ -102,7 +140,7 @@ std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,
     setApplicationIcon(icons);
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setBackground(self.backColour, firstFrame(self.picture));
-    window->move(self.def.left, self.def.top);
+    window->move(rememberedPlace(QPoint(self.def.left, self.def.top)));
     window->resize(std::max(1, self.def.width), std::max(1, self.def.height));
     self.widget = window.get();
     auto *router = new EventRouter(window.get());
@@ -122,7 +160,7 @@ std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,
             QWidget *w = makeControl(u, made[u.def.parent], mover, clicked);
             w->setObjectName(fromGbk(u.name));
             w->setAttribute(Qt::WA_NoMousePropagation);
-            w->setFocusPolicy(u.def.flags & KC_UNIT_FOCUSABLE ? Qt::StrongFocus : Qt::NoFocus);
+            w->setFocusPolicy(focusPolicyOf(u));
             w->setGeometry(u.geometry.x(), u.geometry.y(), std::max(0, u.geometry.width()),
                            std::max(0, u.geometry.height()));
             w->setVisible(u.def.flags & KC_UNIT_VISIBLE);
@@ -132,7 +170,8 @@ std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,
         }
     }
     stackInListOrder(units);
-    tabInListOrder(units);
+    tabInReadingOrder(units);
+    focusFirstEditBox(units);
     return window;
 }
 

@@ -122,7 +122,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # dpkg-shlibdeps names what the programs link (Qt 6 Widgets, giflib,
-# libsodium, the C++ runtime) with their least versions; the Chinese texts also need a CJK font.
+# libsodium, the C++ runtime) with their least versions; the Chinese texts also
+# need a CJK font, and Qt's own Chinese texts for the dialogs and buttons beside them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n")
 include(CPack)

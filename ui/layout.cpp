@@ -10,8 +10,12 @@ namespace {
 using kernel::readInteger;
 using kernel::writeInteger;
 
-double width() { return static_cast<double>(readInteger(unit::window, KC_PROP_WIDTH)); }
-double height() { return static_cast<double>(readInteger(unit::window, KC_PROP_HEIGHT)); }
+double width() {
+    return static_cast<double>(readInteger(unit::window, KC_PROP_WIDTH));
+}
+double height() {
+    return static_cast<double>(readInteger(unit::window, KC_PROP_HEIGHT));
+}
 
 // Truncates toward zero whatever the rounding mode, and keeps the low 32 bits.
 int32_t truncated(double v) {
@@ -27,8 +31,12 @@ void copy(uint32_t control, kc_property property, int64_t value) {
     writeInteger(control, property, static_cast<int32_t>(value));
 }
 
-int64_t windowWidth() { return readInteger(unit::window, KC_PROP_WIDTH); }
-int64_t windowHeight() { return readInteger(unit::window, KC_PROP_HEIGHT); }
+int64_t windowWidth() {
+    return readInteger(unit::window, KC_PROP_WIDTH);
+}
+int64_t windowHeight() {
+    return readInteger(unit::window, KC_PROP_HEIGHT);
+}
 
 } // namespace
 
@@ -53,12 +61,16 @@ void layoutMainWindow() {
     set(unit::label2, KC_PROP_TOP, height() - 35.0);
     set(unit::label1, KC_PROP_LEFT, 25.0);
     set(unit::label2, KC_PROP_LEFT, width() - 105.0);
+    // Centred between 标签1's right edge (25 + 80) and 标签2's left (W - 105),
+    // so the 176-wide box never reaches under either label.
     if (windowWidth() == 440)
         set(unit::edit3, KC_PROP_LEFT, 130.0);
     else
-        set(unit::edit3, KC_PROP_LEFT, width() / 2.0);
+        set(unit::edit3, KC_PROP_LEFT, (105.0 + (width() - 105.0) - 176.0) / 2.0);
 }
 
-extern "C" void onSizeChanged(int32_t, int32_t, int32_t) { layoutMainWindow(); }
+extern "C" void onSizeChanged(int32_t, int32_t, int32_t) {
+    layoutMainWindow();
+}
 
 } // namespace rozorav

@@ -39,12 +39,14 @@ TEST_F(Window, FirstSizingPlacedTheFrame) {
 }
 
 TEST_F(Window, EarlierControlsAreDrawnHigher) {
-    window()->resize(500, 303); // the password box reaches under 标签2
-    QApplication::processEvents();
+    kc_value left{};
+    left.tag = KC_INTEGER;
+    left.as.integer = 250; // a program may still put the password box under 标签2
+    kcore::Session::get().writeProperty(KC_MAIN_WINDOW, u::edit3, KC_PROP_LEFT, &left);
     ASSERT_TRUE(geometryOf("编辑框3").intersects(geometryOf("标签2")));
-    EXPECT_EQ(window()->childAt(400, 275), control("标签2"));
-    EXPECT_EQ(window()->childAt(1, 1), control("图片框3")); // end piece over the title bar
-    EXPECT_EQ(window()->childAt(490, 2), control("图片框1")); // panel over the title bar
+    EXPECT_EQ(window()->childAt(340, 275), control("标签2"));
+    EXPECT_EQ(window()->childAt(1, 1), control("图片框3"));   // end piece over the title bar
+    EXPECT_EQ(window()->childAt(430, 2), control("图片框1")); // panel over the title bar
 }
 
 TEST_F(Window, EverySizeChangeRunsTheLayout) {
@@ -52,7 +54,7 @@ TEST_F(Window, EverySizeChangeRunsTheLayout) {
     QApplication::processEvents();
     EXPECT_EQ(geometryOf("图片框1").left(), 457);
     EXPECT_EQ(geometryOf("图片框9").size(), QSize(592, 307));
-    EXPECT_EQ(geometryOf("编辑框3").topLeft(), QPoint(300, 367));
+    EXPECT_EQ(geometryOf("编辑框3").topLeft(), QPoint(212, 367));
     EXPECT_EQ(geometryOf("标签2").topLeft(), QPoint(495, 365));
 }
 
@@ -88,7 +90,8 @@ TEST_F(Window, HoverLightsALabelAndTheSurfaceRestsBoth) {
         QTest::mouseMove(control(name), QPoint(1, 1));
     EXPECT_EQ(integer(u::label1, KC_PROP_BACK_COLOUR), lit);
     // Each strip of the surface rests both labels.
-    for (QPoint strip : {QPoint(10, 280), QPoint(200, 238), QPoint(200, 26), QPoint(3, 150), QPoint(436, 150)}) {
+    for (QPoint strip :
+         {QPoint(10, 280), QPoint(200, 238), QPoint(200, 26), QPoint(3, 150), QPoint(436, 150)}) {
         QTest::mouseMove(control("标签1"), QPoint(5, 5));
         ASSERT_EQ(window()->childAt(strip), nullptr) << strip.x() << "," << strip.y();
         QTest::mouseMove(window(), strip);
@@ -99,7 +102,8 @@ TEST_F(Window, HoverLightsALabelAndTheSurfaceRestsBoth) {
 
 TEST_F(Window, MaximiseAndRestoreThroughTheCaptionButton) {
     QTest::mouseClick(control("图形按钮2"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return integer(u::window, KC_PROP_WINDOW_STATE) == KC_STATE_MAXIMISED; }));
+    ASSERT_TRUE(
+        waitFor([&] { return integer(u::window, KC_PROP_WINDOW_STATE) == KC_STATE_MAXIMISED; }));
     ASSERT_TRUE(waitFor([&] { return window()->width() != 440; }));
     EXPECT_EQ(geometryOf("图片框1").left(), window()->width() - 143);
     QTest::mouseClick(control("图形按钮2"), Qt::LeftButton);
@@ -127,13 +131,13 @@ TEST_F(Window, CloseButtonEndsTheLoop) {
     EXPECT_FALSE(window()->isVisible());
 }
 
-TEST_F(Window, TabMovesBetweenTheEditBoxes) {
+TEST_F(Window, TabMovesBetweenTheEditBoxesAndTheActionLabels) {
     control("编辑框1")->setFocus();
     QApplication::setActiveWindow(window());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), control("编辑框3"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), control("编辑框1"));
+    for (const char *next : {"编辑框3", "标签1", "标签2", "编辑框1"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), control(next)) << next;
+    }
 }
 
 TEST_F(Window, TypedTextIsHeldAsGbkAndUnencodableTextFailsToRead) {

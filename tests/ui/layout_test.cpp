@@ -31,7 +31,8 @@ struct Placement {
 
 // Every value the layout writes. Columns: 440x303 (the design size), 441x303,
 // 600x400, 500x303, 5x3, 0x0, -5x-1. The last row is the password box's left:
-// 130 at the design width, else half the width, truncated toward zero.
+// 130 at the design width, else (W - 176) / 2 truncated toward zero, which
+// centres the 176-wide box between 标签1's right edge (105) and 标签2 (W - 105).
 // clang-format off
 const Placement kPlacements[] = {
     //                             440   441   600   500     5     0    -5
@@ -54,7 +55,7 @@ const Placement kPlacements[] = {
     {u::label2, KC_PROP_TOP,     { 268,  268,  365,  268,  -32,  -35,  -36}},
     {u::label1, KC_PROP_LEFT,    {  25,   25,   25,   25,   25,   25,   25}},
     {u::label2, KC_PROP_LEFT,    { 335,  336,  495,  395, -100, -105, -110}},
-    {u::edit3, KC_PROP_LEFT,     { 130,  220,  300,  250,    2,    0,   -2}},
+    {u::edit3, KC_PROP_LEFT,     { 130,  132,  212,  162,  -85,  -88,  -90}},
 };
 // clang-format on
 
@@ -93,9 +94,7 @@ TEST_P(Layout, TruncatesTowardZeroWhateverTheRoundingMode) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Layout,
     ::testing::Values(LayoutCase{"design", 440, 303, 0}, LayoutCase{"oneWider", 441, 303, 1},
-                      LayoutCase{"large", 600, 400, 2},
-                      // The password box (250..426) reaches under 标签2 (395..475).
-                      LayoutCase{"overlap", 500, 303, 3},
+                      LayoutCase{"large", 600, 400, 2}, LayoutCase{"overlap", 500, 303, 3},
                       // Smaller than the offsets: zero and negative values go out as they are.
                       LayoutCase{"tiny", 5, 3, 4}, LayoutCase{"empty", 0, 0, 5},
                       LayoutCase{"negative", -5, -1, 6}),
@@ -113,5 +112,36 @@ TEST(LayoutSpots, DesignSizeMatchesTheDesignedRow) {
     EXPECT_EQ(kernel.integer(u::label2, KC_PROP_LEFT) + 80, 415);
     EXPECT_EQ(kernel.integer(u::picture1, KC_PROP_LEFT), 297);
 }
+
+// The action row at the widths a user meets: 标签1, the password box and
+// 标签2 side by side, none reaching over another.
+struct RowCase {
+    int32_t width;
+    int32_t passwordLeft; // the box is 176 wide
+    int32_t label2Left;   // the labels are 80 wide; 标签1 is at 25
+};
+
+class ActionRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(ActionRow, HasNoOverlaps) {
+    fake::Kernel kernel;
+    kernel.setInteger(u::window, KC_PROP_WIDTH, GetParam().width);
+    kernel.setInteger(u::window, KC_PROP_HEIGHT, 303);
+    kernel.setInteger(u::picture1, KC_PROP_WIDTH, 143);
+    rozorav::layoutMainWindow();
+    const int64_t password = kernel.integer(u::edit3, KC_PROP_LEFT);
+    const int64_t label2 = kernel.integer(u::label2, KC_PROP_LEFT);
+    EXPECT_EQ(password, GetParam().passwordLeft);
+    EXPECT_EQ(label2, GetParam().label2Left);
+    EXPECT_LE(25 + 80, password);
+    EXPECT_LE(password + 176, label2);
+}
+
+// 440: 25..105, 130..306, 335..415; 441: 25..105, 132..308, 336..416;
+// 500: 25..105, 162..338, 395..475; 600: 25..105, 212..388, 495..575.
+INSTANTIATE_TEST_SUITE_P(Widths, ActionRow,
+                         ::testing::Values(RowCase{440, 130, 335}, RowCase{441, 132, 336},
+                                           RowCase{500, 162, 395}, RowCase{600, 212, 495}),
+                         [](const auto &info) { return std::to_string(info.param.width); });
 
 } // namespace
