@@ -4,6 +4,8 @@
 // permissions, and a FIFO that waits for its writer.
 #include "protected_format.h"
 
+#include "file_and_terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -30,16 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path &path, const std::string &content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using cli_test::readFile;
+using cli_test::writeFile;
 
 std::string protectedText(const std::string &picture, const std::string &password) {
     const auto bytes = rozorav::protect::protect(
@@ -365,19 +359,7 @@ TEST(CliFaults, InputThatChangesWhileReadIsReported) {
 }
 
 // Reads from the terminal until 'wanted' appears or the child goes quiet.
-bool readUntil(int fd, std::string &seen, const std::string &wanted) {
-    char buffer[256];
-    while (seen.find(wanted) == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
-            return false;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        seen.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-}
+using cli_test::readUntil;
 
 // Opening a FIFO waits for a writer, as with other tools; on a terminal the
 // tool says so first. Then the input is read whole, whatever its size says.

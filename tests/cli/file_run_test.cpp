@@ -7,6 +7,8 @@
 #include "protected_format.h"
 #include "strong/strong_format.h"
 
+#include "file_and_terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,16 +24,8 @@ namespace fs = std::filesystem;
 namespace strong = rozorav::protect::strong;
 using namespace rozorav::cli;
 
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path &path, const std::string &content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using cli_test::readFile;
+using cli_test::writeFile;
 
 std::span<const uint8_t> bytesOf(const std::string &text) {
     return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};

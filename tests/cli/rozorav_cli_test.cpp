@@ -1,5 +1,7 @@
 // Runs the built rozorav-cli in a fresh folder per case and checks its exit
 // status, its message and the files it leaves.
+#include "file_and_terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,16 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path &path, const std::string &content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using cli_test::readFile;
+using cli_test::writeFile;
 
 // The separator: the password's GBK bytes between two "@#$---@#$".
 std::string separatorBytes(const std::string &passwordGbk) {
@@ -276,19 +270,7 @@ void PrintTo(const TypedCase &c, std::ostream *os) {
 class TypedPassword : public testing::TestWithParam<TypedCase> {};
 
 // Reads from the terminal until 'wanted' appears or the child goes quiet.
-bool readUntil(int fd, std::string &seen, const std::string &wanted) {
-    char buffer[256];
-    while (seen.find(wanted) == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0)
-            return false;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        seen.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-}
+using cli_test::readUntil;
 
 TEST_P(TypedPassword, IsAskedTwiceWithoutEcho) {
     const TypedCase &c = GetParam();

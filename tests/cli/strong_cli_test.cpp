@@ -1,6 +1,8 @@
 // The built rozorav-cli with the strong format and its full key derivation:
 // the default round trip, the statuses that tell a wrong password from a
 // damaged or unprotected file, the legacy fallback, and --each runs.
+#include "file_and_terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,16 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path &path, const std::string &content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using cli_test::readFile;
+using cli_test::writeFile;
 
 // The strong magic, 89 52 5A 56 53 0D 0A 1A.
 const std::string kMagic = "\x89RZVS\r\n\x1A";
@@ -171,19 +165,7 @@ TEST_F(StrongCli, EachProtectsSkipsAndRestoresBesideTheInputs) {
 
 // Reads the terminal until 'wanted' appears ("" : until the child closes
 // it); false when it goes quiet for 20 s.
-bool readUntil(int terminal, std::string &seen, const std::string &wanted) {
-    char buffer[256];
-    while (wanted.empty() || seen.find(wanted) == std::string::npos) {
-        pollfd p{terminal, POLLIN, 0};
-        if (poll(&p, 1, 20000) <= 0)
-            return false;
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
-        if (n <= 0)
-            return wanted.empty();
-        seen.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-}
+using cli_test::readUntil;
 
 // Typed on a terminal, the password is never echoed nor shown with the
 // progress, and the file opens with the same text read from a file.
