@@ -3,8 +3,6 @@
 # whose name GBK cannot hold: protected in the window, restored with
 # rozorav-cli; protected with rozorav-cli, restored in the window. The real
 # Argon2id costs run here. A screenshot is taken while the key is derived.
-# Where this build's rozorav-cli does not write the strong format, the
-# window restores its own file instead and says so.
 set -u
 export LC_ALL=C.UTF-8 # xdotool types the names by this locale
 ROZORAV="$1"
@@ -59,14 +57,11 @@ import -window root "$ARTIFACTS/strong-job.png"
 wait_message
 is_strong "$WORK/window.rzv" || fail "the window did not write the strong format"
 
-if cli protect "$PICTURE" "$WORK/cli.rzv" && is_strong "$WORK/cli.rzv"; then
-  cli restore "$WORK/window.rzv" "$WORK/cli-back.png" || fail "rozorav-cli could not restore the window's file"
-  cmp "$WORK/original" "$WORK/cli-back.png" || fail "rozorav-cli restored other bytes"
-  input="$WORK/cli.rzv"
-else
-  echo "note: this rozorav-cli does not write the strong format; the window restores its own file" >&2
-  input="$WORK/window.rzv"
-fi
+cli restore "$WORK/window.rzv" "$WORK/cli-back.png" || fail "rozorav-cli could not restore the window's file"
+cmp "$WORK/original" "$WORK/cli-back.png" || fail "rozorav-cli restored other bytes"
+cli protect "$PICTURE" "$WORK/cli.rzv" || fail "rozorav-cli could not protect the picture"
+is_strong "$WORK/cli.rzv" || fail "rozorav-cli did not write the strong format"
+input="$WORK/cli.rzv"
 
 click_for_dialog 370 280; answer_dialog "$input"; wait_windows 1
 click_for_dialog 370 280
