@@ -70,7 +70,7 @@ TEST_F(Window, ProtectAndRestoreRoundTripThroughTheWindow) {
 }
 
 struct OfferCase {
-    const char *button;
+    const char *button; // "": Enter
     const char *opened; // in the folder, "." the folder itself, "-" nothing
 };
 
@@ -125,7 +125,10 @@ TEST_P(AfterRestore, OffersToOpenThePictureOrItsFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AfterRestore,
                          ::testing::Values(OfferCase{"openFile", "back.gif"},
-                                           OfferCase{"openFolder", "."}, OfferCase{"close", "-"}),
-                         [](const auto &info) { return std::string(info.param.button); });
+                                           OfferCase{"openFolder", "."}, OfferCase{"close", "-"},
+                                           OfferCase{"", "-"}),
+                         [](const auto &info) {
+                             return std::string(*info.param.button ? info.param.button : "enter");
+                         });
 
 } // namespace

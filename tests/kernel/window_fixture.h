@@ -68,11 +68,17 @@ class ModalAnswers {
             box->button(QMessageBox::Yes)->click();
         });
     }
-    // Next message box: remember its text and click its button named `name`.
+    // Next message box: remember its text and click its button named `name`,
+    // or press Enter when `name` is empty.
     void clickInBox(const std::string &name) {
         answers_.push_back([this, name](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
             ASSERT_NE(box, nullptr) << "expected a message box";
+            if (name.empty()) {
+                messages.push_back(box->text().toStdString());
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
             auto *button = box->findChild<QAbstractButton *>(QString::fromStdString(name));
             ASSERT_NE(button, nullptr) << "expected a button " << name;
             messages.push_back(box->text().toStdString());
