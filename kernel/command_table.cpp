@@ -22,7 +22,7 @@ const Command kCommands[] = {
     {KC_CMD_RIGHT_PART, {A::Buffer, A::Integer, A::Nothing}, &commands::rightPart},
     {KC_CMD_TEXT_TO_BUFFER, {A::Text, A::Nothing, A::Nothing}, &commands::textToBuffer},
     {KC_CMD_SPLIT_BUFFER, {A::Buffer, A::Buffer, A::Nothing}, &commands::splitBuffer},
-    {KC_CMD_MESSAGE_BOX, {A::Text, A::OptionalInteger, A::Nothing}, &commands::messageBox},
+    {KC_CMD_MESSAGE_BOX, {A::Text, A::OptionalInteger, A::Text}, &commands::messageBox},
     {KC_CMD_COLOUR, {A::ColourPart, A::ColourPart, A::ColourPart}, &commands::colour},
     {KC_CMD_SHOW_DIALOG, {A::Dialog, A::Nothing, A::Nothing}, &commands::showDialog},
     {KC_CMD_CLOSE_WINDOW, {A::Window, A::Nothing, A::Nothing}, &commands::closeWindow},

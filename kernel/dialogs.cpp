@@ -4,10 +4,13 @@
 #include "qt_text.h"
 
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QUrl>
 
 namespace kcore {
 namespace {
@@ -56,6 +59,15 @@ class FileDialog : public QFileDialog {
                                      QMessageBox::No) == QMessageBox::Yes;
     }
 };
+
+UrlOpener &urlOpener() {
+    static UrlOpener opener;
+    return opener;
+}
+
+bool openUrl(const QUrl &url) {
+    return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+}
 
 } // namespace
 
@@ -112,6 +124,31 @@ void showMessage(QWidget *parent, std::string_view gbk) {
                     parent);
     box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
+}
+
+void offerToOpen(QWidget *parent, std::string_view gbk, std::string_view pathGbk) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Rozorav"), fromGbk(gbk),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("messageBox"));
+    QPushButton *openFile = box.addButton(QStringLiteral("打开图片"), QMessageBox::AcceptRole);
+    openFile->setObjectName(QStringLiteral("openFile"));
+    QPushButton *openFolder =
+        box.addButton(QStringLiteral("打开所在文件夹"), QMessageBox::ActionRole);
+    openFolder->setObjectName(QStringLiteral("openFolder"));
+    QPushButton *close = box.addButton(QStringLiteral("关闭"), QMessageBox::RejectRole);
+    close->setObjectName(QStringLiteral("close"));
+    box.setDefaultButton(close); // Enter, as for every other message, only closes
+    box.setEscapeButton(close);
+    box.exec();
+    const QFileInfo file(fromGbk(pathGbk));
+    if (box.clickedButton() == openFile)
+        openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    else if (box.clickedButton() == openFolder)
+        openUrl(QUrl::fromLocalFile(file.absolutePath()));
+}
+
+void setUrlOpener(UrlOpener opener) {
+    urlOpener() = std::move(opener);
 }
 
 } // namespace kcore

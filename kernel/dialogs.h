@@ -4,8 +4,10 @@
 #include "unit.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
+class QUrl;
 class QWidget;
 
 namespace kcore {
@@ -24,5 +26,15 @@ int64_t rememberedTypeIndex(std::string_view types);
 
 // Shows `gbk` in a message box over `parent`; returns once it is closed.
 void showMessage(QWidget *parent, std::string_view gbk);
+
+// Shows `gbk` over `parent` with the choice to open the file at `pathGbk`
+// (GB18030) with the desktop's default program, to open its folder, or to
+// close; opens the chosen one through the URL opener. Returns once closed.
+void offerToOpen(QWidget *parent, std::string_view gbk, std::string_view pathGbk);
+
+// What opens a local file's URL; the desktop's handler unless replaced (tests
+// record the URL instead). An empty function restores the desktop's handler.
+using UrlOpener = std::function<bool(const QUrl &)>;
+void setUrlOpener(UrlOpener opener);
 
 } // namespace kcore

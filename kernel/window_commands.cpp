@@ -11,7 +11,10 @@ namespace kcore::commands {
 using rozorav::values::integer;
 
 int32_t messageBox(const Args &args, kc_value *result) {
-    showMessage(Session::get().window(), args.text(0));
+    if (args.optionalInteger(1) == KC_BOX_OFFER_OPEN)
+        offerToOpen(Session::get().window(), args.text(0), args.text(2));
+    else
+        showMessage(Session::get().window(), args.text(0));
     *result = integer(1);
     return KC_OK;
 }

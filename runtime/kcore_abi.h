@@ -147,7 +147,10 @@ typedef enum kc_command {
      * (empty where they touch or overlap) and after the last, the empty ones at
      * either end kept. An empty separator gives the whole buffer as one piece. */
     KC_CMD_SPLIT_BUFFER = 7,
-    /* (text, integer style, absent) -> integer 1; modal, returns once closed */
+    /* (text, integer style, text path | absent) -> integer 1; modal, returns
+     * once closed. Style KC_BOX_PLAIN shows the text with one OK button;
+     * KC_BOX_OFFER_OPEN also offers to open the file at `path` (GB18030) with
+     * the desktop's default program, or its folder, and does so when chosen. */
     KC_CMD_MESSAGE_BOX = 8,
     /* (integer red, integer green, integer blue) -> integer 0x00BBGGRR */
     KC_CMD_COLOUR = 9,
@@ -160,6 +163,10 @@ typedef enum kc_command {
     /* (integer low, integer high) -> integer in [low, high] */
     KC_CMD_RANDOM_INTEGER = 13
 } kc_command;
+
+/* Styles of KC_CMD_MESSAGE_BOX. */
+#define KC_BOX_PLAIN 0
+#define KC_BOX_OFFER_OPEN 1
 
 /* Results of command, read_property and write_property. */
 #define KC_OK 0

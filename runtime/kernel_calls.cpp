@@ -165,7 +165,13 @@ BufferList split(const kc_buffer *b, const kc_buffer *separator) {
 }
 
 void messageBox(const char *gbk) {
-    runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX, {text(gbk), integer(0), absent()});
+    runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX,
+             {text(gbk), integer(KC_BOX_PLAIN), absent()});
+}
+
+void offerToOpen(const char *gbk, const char *path) {
+    runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX,
+             {text(gbk), integer(KC_BOX_OFFER_OPEN), text(path)});
 }
 
 uint32_t colour(int red, int green, int blue) {

@@ -112,6 +112,8 @@ Buffer rightPart(const kc_buffer *b, int64_t n);
 Buffer textToBuffer(const char *gbk);
 BufferList split(const kc_buffer *b, const kc_buffer *separator);
 void messageBox(const char *gbk);
+// Shows `gbk` and offers to open the file at `path` or its folder.
+void offerToOpen(const char *gbk, const char *path);
 uint32_t colour(int red, int green, int blue);
 bool showDialog(uint32_t dialog);
 void closeWindow(uint32_t window);

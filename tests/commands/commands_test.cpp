@@ -272,11 +272,13 @@ TEST_P(Restore, RestoresOrRefuses) {
     if (c.fits) {
         EXPECT_EQ(kernel.files["restored"], c.picture);
         EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+        EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{"restored"});
         EXPECT_EQ(caption2(), texts::decryptPathStep);
     } else {
         EXPECT_EQ(kernel.files.count("restored"), 0u);
         EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::legacyWrongPassword});
         EXPECT_EQ(caption2(), texts::decryptPictureStep);
+        EXPECT_TRUE(kernel.offeredToOpen.empty());
         EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     }
     EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), c.file);
@@ -472,6 +474,7 @@ TEST_F(Strong, RoundTripProposesNamesAndRemembersTheType) {
     EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/in/photo.gif");
     EXPECT_EQ(readAll(at("back.gif")), picture);
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+    EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{at("back.gif")});
     EXPECT_EQ(caption2(), texts::decryptPathStep);
 }
 
@@ -536,6 +539,7 @@ TEST_F(Strong, LegacyFileWithTheMagicRestoresByTheLegacyRule) {
     decrypt();
     EXPECT_EQ(kernel.files["back"], "0123456789" + tail);
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+    EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{"back"});
 }
 
 // Strong passwords are the typed characters' UTF-8 bytes, the legacy ones GBK.

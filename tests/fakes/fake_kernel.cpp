@@ -224,6 +224,8 @@ int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_va
     }
     case KC_CMD_MESSAGE_BOX:
         messages.push_back(textArg(arg(0)));
+        if (arg(1).tag == KC_INTEGER && arg(1).as.integer == KC_BOX_OFFER_OPEN)
+            offeredToOpen.push_back(textArg(arg(2)));
         integerResult(1);
         return KC_OK;
     case KC_CMD_COLOUR:

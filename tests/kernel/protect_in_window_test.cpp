@@ -1,9 +1,12 @@
+#include "dialogs.h"
 #include "units.h"
 #include "window_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+
+#include <QUrl>
 
 namespace {
 
@@ -16,7 +19,8 @@ std::string readAll(const fs::path &p) {
 }
 
 TEST_F(Window, ProtectAndRestoreRoundTripThroughTheWindow) {
-    const fs::path dir = fs::temp_directory_path() / ("rozorav-window-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("rozorav-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string picture;
     for (int i = 0; i < 5001; ++i)
@@ -64,5 +68,67 @@ TEST_F(Window, ProtectAndRestoreRoundTripThroughTheWindow) {
     EXPECT_EQ(readAll(dir / "old.rzv"), readAll(dir / "photo.rzv"));
     fs::remove_all(dir);
 }
+
+struct OfferCase {
+    const char *button; // "": Enter
+    const char *opened; // in the folder, "." the folder itself, "-" nothing
+};
+
+void PrintTo(const OfferCase &c, std::ostream *os) {
+    *os << c.button;
+}
+
+class AfterRestore : public Window, public ::testing::WithParamInterface<OfferCase> {
+  protected:
+    void TearDown() override {
+        kcore::setUrlOpener({});
+        Window::TearDown();
+    }
+};
+
+// The success of a restore offers the restored picture or its folder.
+TEST_P(AfterRestore, OffersToOpenThePictureOrItsFolder) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("rozorav-offer-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g');
+    std::vector<QUrl> opened;
+    kcore::setUrlOpener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    window_test::ModalAnswers answers;
+    auto click = [&](const char *label) {
+        QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    answers.fileDialog((dir / "photo.gif").string());
+    click("标签1");
+    answers.fileDialog((dir / "photo.rzv").string());
+    answers.messageBox();
+    click("标签1");
+    answers.fileDialog((dir / "photo.rzv").string());
+    click("标签2");
+    answers.fileDialog((dir / "back.gif").string());
+    answers.clickInBox(GetParam().button);
+    click("标签2");
+    ASSERT_TRUE(answers.done());
+    EXPECT_EQ(answers.messages.back(), "解密成功");
+    EXPECT_EQ(text("标签2"), "解密路径");
+    const std::string want = GetParam().opened;
+    if (want == "-")
+        EXPECT_TRUE(opened.empty());
+    else
+        EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(
+                              QString::fromStdString((want == "." ? dir : dir / want).string()))});
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AfterRestore,
+                         ::testing::Values(OfferCase{"openFile", "back.gif"},
+                                           OfferCase{"openFolder", "."}, OfferCase{"close", "-"},
+                                           OfferCase{"", "-"}),
+                         [](const auto &info) {
+                             return std::string(*info.param.button ? info.param.button : "enter");
+                         });
 
 } // namespace

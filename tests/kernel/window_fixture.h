@@ -8,9 +8,9 @@
 #include "qt_text.h"
 #include "session.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -66,6 +66,23 @@ class ModalAnswers {
             ASSERT_NE(box->button(QMessageBox::Yes), nullptr) << "expected a Yes button";
             messages.push_back(box->text().toStdString());
             box->button(QMessageBox::Yes)->click();
+        });
+    }
+    // Next message box: remember its text and click its button named `name`,
+    // or press Enter when `name` is empty.
+    void clickInBox(const std::string &name) {
+        answers_.push_back([this, name](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr) << "expected a message box";
+            if (name.empty()) {
+                messages.push_back(box->text().toStdString());
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            auto *button = box->findChild<QAbstractButton *>(QString::fromStdString(name));
+            ASSERT_NE(button, nullptr) << "expected a button " << name;
+            messages.push_back(box->text().toStdString());
+            button->click();
         });
     }
     bool done() const { return answers_.empty(); }

@@ -11,6 +11,9 @@
 #include "texts.h"
 #include "units.h"
 
+#include <optional>
+#include <string>
+
 namespace rozorav {
 namespace {
 
@@ -54,14 +57,16 @@ std::string legacyProposal() {
     return {};
 }
 
-// Restores by the legacy rule and saves; false when it did not.
-bool restoreLegacy(Outcome<Buffer> picture) {
+// Restores by the legacy rule and saves; the saved path, none when it did not.
+std::optional<std::string> restoreLegacy(Outcome<Buffer> picture) {
     if (!picture.ok) {
         kernel::messageBox(picture.reason.c_str());
-        return false;
+        return std::nullopt;
     }
     const std::optional<SaveTarget> target = chooseSaveTarget("", legacyProposal());
-    return target && saveBuffer(target->path, picture.value.get());
+    if (!target || !saveBuffer(target->path, picture.value.get()))
+        return std::nullopt;
+    return target->path;
 }
 
 // The stored original name beside the protected file.
@@ -74,7 +79,7 @@ std::string strongProposal(const std::string &storedName) {
     return fromFileSystem(folder + name);
 }
 
-bool restoreStrong(std::string_view passwordGbk) {
+std::optional<std::string> restoreStrong(std::string_view passwordGbk) {
     // GBK always converts; strong passwords are the typed characters' UTF-8 bytes.
     const std::string utf8 = gbk::toUtf8(passwordGbk).value_or(std::string());
     strong::Keyring keyring(utf8);
@@ -85,11 +90,13 @@ bool restoreStrong(std::string_view passwordGbk) {
         if (picture.ok)
             return restoreLegacy(std::move(picture));
         kernel::messageBox(openFailureMessage(peeked.error));
-        return false;
+        return std::nullopt;
     }
     const std::optional<SaveTarget> target =
         chooseSaveTarget("", strongProposal(peeked.storedName));
-    return target && openToFile(keyring, loadedBytes(), target->path);
+    if (!target || !openToFile(keyring, loadedBytes(), target->path))
+        return std::nullopt;
+    return target->path;
 }
 
 // The picture step: restore the picture from loadedFile and save it.
@@ -99,13 +106,13 @@ void restoreAndSave() {
         kernel::messageBox(messages::passwordUnencodable);
         return;
     }
-    const bool restored = strong::looksStrong(loadedBytes())
-                              ? restoreStrong(password.value.view())
-                              : restoreLegacy(restorePicture(password.value.view()));
+    const std::optional<std::string> restored =
+        strong::looksStrong(loadedBytes()) ? restoreStrong(password.value.view())
+                                           : restoreLegacy(restorePicture(password.value.view()));
     if (!restored)
         return;
     kernel::writeText(unit::label2, KC_PROP_TEXT, texts::decryptPathStep);
-    kernel::messageBox(messages::decryptDone);
+    kernel::offerToOpen(messages::decryptDone, restored->c_str());
 }
 
 } // namespace
