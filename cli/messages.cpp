@@ -121,7 +121,6 @@ constexpr Entry kTexts[] = {
     {Text::promptPassword, "Password: ", "密码："},
     {Text::promptRepeat, "Repeat the password: ", "再次输入密码："},
     {Text::causeIsFolder, "it is a folder", "它是一个文件夹"},
-    {Text::causeNotRegular, "it is not a regular file", "它不是普通文件"},
     {Text::causeChanged, "the file changed while it was being read", "文件在读取过程中被改动"},
     {Text::outputNotRegular,
      "\"{}\" exists and is not a regular file (a device, a FIFO or a socket); it is never "

@@ -38,7 +38,6 @@ enum class Text {
     promptPassword,
     promptRepeat,
     causeIsFolder,
-    causeNotRegular,
     causeChanged,
     outputNotRegular,
     waitingForInput,

@@ -15,6 +15,7 @@
 
 #include "error.h"
 #include "kcore_abi.h"
+#include "service_slots.h"
 #include "window_definition.h"
 
 #include <array>
@@ -104,9 +105,9 @@ struct Routine {
 struct ProgramDescription {
     std::vector<Library> libraries = runtimeLibraries();
     uint32_t window = KC_MAIN_WINDOW;
-    std::span<const kc_unit> units; // the window's own unit first
-    std::vector<Routine> routines;  // one Start and one Shutdown among them
-    uint32_t serviceSlots = 13;
+    std::span<const kc_unit> units;               // the window's own unit first
+    std::vector<Routine> routines;                // one Start and one Shutdown among them
+    uint32_t serviceSlots = service_slots::count; // every slot of the one list
     uint32_t stateSlots = 6;
 };
 
