@@ -2,9 +2,8 @@
 // built binary: what stands at the output, a file size limit, a kill mid-write,
 // long names, inputs without a size, password files from other systems,
 // permissions, and a FIFO that waits for its writer.
-#include "protected_format.h"
 
-#include "file_and_terminal.h"
+#include "cli_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +34,7 @@ namespace fs = std::filesystem;
 using cli_test::readFile;
 using cli_test::writeFile;
 
-std::string protectedText(const std::string &picture, const std::string &password) {
-    const auto bytes = rozorav::protect::protect(
-        {reinterpret_cast<const uint8_t *>(picture.data()), picture.size()}, password);
-    return std::string(bytes.begin(), bytes.end());
-}
+using cli_test::protectedText;
 
 const std::vector<std::string> kEnglish{"LANG=C.UTF-8"};
 const std::vector<std::string> kChinese{"LANG=zh_CN.UTF-8", "LC_CTYPE=C.UTF-8"};

@@ -7,7 +7,7 @@
 #include "protected_format.h"
 #include "strong/strong_format.h"
 
-#include "file_and_terminal.h"
+#include "cli_test_support.h"
 
 #include <gtest/gtest.h>
 

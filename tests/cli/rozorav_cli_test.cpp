@@ -1,6 +1,6 @@
 // Runs the built rozorav-cli in a fresh folder per case and checks its exit
 // status, its message and the files it leaves.
-#include "file_and_terminal.h"
+#include "cli_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,8 @@ namespace fs = std::filesystem;
 using cli_test::readFile;
 using cli_test::writeFile;
 
-// The separator: the password's GBK bytes between two "@#$---@#$".
-std::string separatorBytes(const std::string &passwordGbk) {
-    return "@#$---@#$" + passwordGbk + "@#$---@#$";
-}
-
-// A protected file: the picture cut after its first n/2 bytes (the head), the
-// tail first, then the separator, then the head.
-std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
-    const size_t head = picture.size() / 2;
-    return picture.substr(head) + separatorBytes(passwordGbk) + picture.substr(0, head);
-}
+using cli_test::protectedText;
+using cli_test::separatorBytes;
 
 // 青岚竹影松风 in GBK.
 const std::string kChinesePasswordGbk = "\xC7\xE0\xE1\xB0\xD6\xF1\xD3\xB0\xCB\xC9\xB7\xE7";

@@ -1,7 +1,7 @@
 // The built rozorav-cli with the strong format and its full key derivation:
 // the default round trip, the statuses that tell a wrong password from a
 // damaged or unprotected file, the legacy fallback, and --each runs.
-#include "file_and_terminal.h"
+#include "cli_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Small helpers the command-line tool's tests share: whole files in and out,
-// and reading what the tool writes to its terminal.
+// the legacy layout written out by its rule, and reading what the tool writes
+// to its terminal.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,18 @@ inline std::string readFile(const std::filesystem::path &path) {
 
 inline void writeFile(const std::filesystem::path &path, const std::string &content) {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+// The separator: the password's GBK bytes between two "@#$---@#$".
+inline std::string separatorBytes(const std::string &passwordGbk) {
+    return "@#$---@#$" + passwordGbk + "@#$---@#$";
+}
+
+// A legacy protected file: the picture cut after its first n/2 bytes (the
+// head), the tail first, then the separator, then the head.
+inline std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
+    const size_t head = picture.size() / 2;
+    return picture.substr(head) + separatorBytes(passwordGbk) + picture.substr(0, head);
 }
 
 // Reads the terminal into `seen` until it holds `wanted` (true), or, with
