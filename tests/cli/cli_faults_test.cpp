@@ -56,13 +56,9 @@ struct Result {
 };
 
 // The files the cases start from, in a fresh folder; the tool runs inside it.
-class Workspace {
+class Workspace : public cli_test::ScratchFolder {
   public:
-    Workspace() {
-        char pattern[] = "/tmp/rozorav-cli-faults.XXXXXX";
-        root_ = mkdtemp(pattern);
-        work_ = root_ / "work";
-        fs::create_directory(work_);
+    Workspace() : ScratchFolder("rozorav-cli-faults") {
         writeFile(work_ / "pic", kPicture);
         writeFile(work_ / "big", std::string(64 * 1024, 'b'));
         writeFile(work_ / "prot", protectedText(kPicture, "pw"));
@@ -72,33 +68,9 @@ class Workspace {
         writeFile(work_ / "pw-two-lines", "pw\n\n");
         writeFile(work_ / "existing", "old");
     }
-    ~Workspace() {
-        if (socket_ >= 0)
-            close(socket_);
-        fs::remove_all(root_);
-    }
-
-    const fs::path &work() const { return work_; }
 
     static std::set<std::string> startingNames() {
         return {"pic", "big", "prot", "pw", "pw-crlf", "pw-tab", "pw-two-lines", "existing"};
-    }
-
-    std::set<std::string> names() const {
-        std::set<std::string> all;
-        for (const auto &entry : fs::directory_iterator(work_))
-            all.insert(entry.path().filename().string());
-        return all;
-    }
-
-    void makeSocket(const std::string &name) {
-        socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = (work_ / name).string();
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        path.copy(address.sun_path, path.size());
-        ASSERT_EQ(bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     }
 
     // Starts the tool in the work folder with umask 022, no terminal, an empty
@@ -142,18 +114,6 @@ class Workspace {
     }
 
     Result run(const Run &run) const { return finish(start(run)); }
-
-  private:
-    static void redirect(const char *path, int flags, int target) {
-        const int fd = open(path, flags, 0600);
-        if (fd < 0 || dup2(fd, target) < 0)
-            _exit(127);
-        close(fd);
-    }
-
-    fs::path root_;
-    fs::path work_;
-    int socket_ = -1;
 };
 
 // What a name holds afterwards: a regular file with this content (and these

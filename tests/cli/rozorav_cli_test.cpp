@@ -37,13 +37,9 @@ struct Result {
 };
 
 // A fresh folder holding the files that the cases name.
-class CliFolder {
+class CliFolder : public cli_test::ScratchFolder {
   public:
-    CliFolder() {
-        char pattern[] = "/tmp/rozorav-cli-test.XXXXXX";
-        root_ = mkdtemp(pattern);
-        work_ = root_ / "work";
-        fs::create_directory(work_);
+    CliFolder() : ScratchFolder("rozorav-cli-test") {
         writeFile(work_ / "pic", "ABCDEFG");
         writeFile(work_ / "prot", protectedText("ABCDEFG", "pw"));
         writeFile(work_ / "prot-zh", protectedText("ABCDEFG", kChinesePasswordGbk));
@@ -65,10 +61,6 @@ class CliFolder {
         fs::create_hard_link(work_ / "pic", work_ / "pic-hardlink");
         fs::create_symlink("pic", work_ / "pic-symlink");
     }
-    ~CliFolder() { fs::remove_all(root_); }
-
-    const fs::path &work() const { return work_; }
-
     // Runs the tool in the work folder with only the given locale variables,
     // no controlling terminal, and stdinText as its standard input.
     Result run(const std::vector<std::string> &args, const std::vector<std::string> &locale,
@@ -112,17 +104,6 @@ class CliFolder {
                 hidden.push_back(entry.path().filename().string());
         return hidden;
     }
-
-  private:
-    static void redirect(const char *path, int flags, int target) {
-        const int fd = open(path, flags, 0600);
-        if (fd < 0 || dup2(fd, target) < 0)
-            _exit(127);
-        close(fd);
-    }
-
-    fs::path root_;
-    fs::path work_;
 };
 
 const std::string kMarker = "@#$---@#$";
