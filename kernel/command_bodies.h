@@ -25,4 +25,7 @@ int32_t closeWindow(const Args &args, kc_value *result);
 int32_t seedRandom(const Args &args, kc_value *result);
 int32_t randomInteger(const Args &args, kc_value *result);
 
+// The files of the drop being handled (dropped_files.cpp).
+int32_t droppedFiles(const Args &args, kc_value *result);
+
 } // namespace kcore::commands

@@ -28,6 +28,7 @@ const Command kCommands[] = {
     {KC_CMD_CLOSE_WINDOW, {A::Window, A::Nothing, A::Nothing}, &commands::closeWindow},
     {KC_CMD_SEED_RANDOM, {A::OptionalInteger, A::Nothing, A::Nothing}, &commands::seedRandom},
     {KC_CMD_RANDOM_INTEGER, {A::Integer, A::Integer, A::Nothing}, &commands::randomInteger},
+    {KC_CMD_DROPPED_FILES, {A::Nothing, A::Nothing, A::Nothing}, &commands::droppedFiles},
 };
 
 const Command *commandNumbered(int32_t number) {

@@ -76,7 +76,7 @@ int64_t rememberedTypeIndex(std::string_view types) {
         return 0;
     bool ok = false;
     const int index = settings().value(typeIndexKey(types)).toInt(&ok);
-    return ok && index >= 0 ? index : 0;
+    return ok && index >= 0 ? index : -1;
 }
 
 bool chooseFile(QWidget *parent, Unit &dialog) {

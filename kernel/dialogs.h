@@ -20,8 +20,8 @@ namespace kcore {
 // a link's target. False when cancelled; then nothing changes.
 bool chooseFile(QWidget *parent, Unit &dialog);
 
-// The type index chosen last time (in any run) with these offered types; 0
-// when never chosen.
+// The type index chosen last time (in any run) with these offered types; -1
+// when never chosen (the dialog then starts on the first), 0 for no types.
 int64_t rememberedTypeIndex(std::string_view types);
 
 // Shows `gbk` in a message box over `parent`; returns once it is closed.

@@ -31,7 +31,7 @@ extern "C" {
 /* Raised whenever an entry's meaning or a table's layout changes. Both tables
  * that cross the boundary (kc_services and kc_native_table) carry it and their
  * own size, and the side that receives a table checks both before using it. */
-#define KC_ABI_VERSION 4u
+#define KC_ABI_VERSION 5u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -97,6 +97,12 @@ typedef struct kc_value {
 #define KC_EVENT_LEFT_RELEASED (-2)
 #define KC_EVENT_DOUBLE_CLICK (-3)
 #define KC_EVENT_POINTER_MOVED (-6)
+/* Local files were dropped over the window or a control, which hears it when
+ * it binds this event (else the window's own unit does); the handler gets the
+ * drop point and 0 and reads the paths with KC_CMD_DROPPED_FILES. Files named
+ * on the command line arrive once, after the start-up window shows, as a drop
+ * on the window's own unit. */
+#define KC_EVENT_FILES_DROPPED (-16)
 #define KC_EVENT_CLICKED 0
 #define KC_EVENT_SIZE_CHANGED 4
 
@@ -116,7 +122,10 @@ typedef enum kc_property {
      * ("Pictures (*.png *.gif);;All files (*)"); empty offers any file.
      * Writing it brings back the index chosen last time with the same text. */
     KC_PROP_FILE_TYPES = 10,
-    KC_PROP_FILE_TYPE_INDEX = 11, /* integer >= 0: the offered type chosen, read after the dialog */
+    /* integer >= 0: the offered type chosen, read after the dialog; after a
+     * write of KC_PROP_FILE_TYPES never chosen from, it reads -1 (the dialog
+     * then starts on the first type) */
+    KC_PROP_FILE_TYPE_INDEX = 11,
     KC_PROP_PROPOSED_NAME = 12    /* text: the path a save dialog proposes; empty: none */
 } kc_property;
 
@@ -161,7 +170,11 @@ typedef enum kc_command {
     /* (integer seed | absent) -> integer 1; absent seeds from the system's entropy */
     KC_CMD_SEED_RANDOM = 12,
     /* (integer low, integer high) -> integer in [low, high] */
-    KC_CMD_RANDOM_INTEGER = 13
+    KC_CMD_RANDOM_INTEGER = 13,
+    /* () -> list: the paths of the files of the drop being handled, in the
+     * order dropped, each a buffer of its GB18030 bytes (no terminator); an
+     * empty list outside a drop. */
+    KC_CMD_DROPPED_FILES = 14
 } kc_command;
 
 /* Styles of KC_CMD_MESSAGE_BOX. */

@@ -164,6 +164,11 @@ BufferList split(const kc_buffer *b, const kc_buffer *separator) {
     return r.tag == KC_LIST ? BufferList(r.as.list) : BufferList();
 }
 
+BufferList droppedFiles() {
+    kc_value r = runOrEnd("handing out the dropped files", KC_CMD_DROPPED_FILES, {});
+    return r.tag == KC_LIST ? BufferList(r.as.list) : BufferList();
+}
+
 void messageBox(const char *gbk) {
     runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX,
              {text(gbk), integer(KC_BOX_PLAIN), absent()});

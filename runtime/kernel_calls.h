@@ -111,6 +111,8 @@ Buffer leftPart(const kc_buffer *b, int64_t n);
 Buffer rightPart(const kc_buffer *b, int64_t n);
 Buffer textToBuffer(const char *gbk);
 BufferList split(const kc_buffer *b, const kc_buffer *separator);
+// The paths (GB18030 bytes) of the drop being handled; empty outside a drop.
+BufferList droppedFiles();
 void messageBox(const char *gbk);
 // Shows `gbk` and offers to open the file at `path` or its folder.
 void offerToOpen(const char *gbk, const char *path);

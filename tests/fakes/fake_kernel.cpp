@@ -146,6 +146,19 @@ kc_value Kernel::textResult(const std::string &s) {
     return v;
 }
 
+kc_value Kernel::listResult(const std::vector<std::string> &items) {
+    auto *list = static_cast<kc_buffer_list *>(
+        allocate(sizeof(kc_buffer_list) + items.size() * sizeof(kc_buffer *), 1));
+    list->count = items.size();
+    list->items = reinterpret_cast<kc_buffer **>(list + 1);
+    for (size_t i = 0; i < items.size(); ++i)
+        list->items[i] = const_cast<kc_buffer *>(makeBuffer(items[i]));
+    kc_value v{};
+    v.tag = KC_LIST;
+    v.as.list = list;
+    return v;
+}
+
 kc_value Kernel::bufferResult(const std::string &s) {
     kc_value v{};
     v.tag = KC_BUFFER;
@@ -212,16 +225,12 @@ int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_va
             }
         }
         pieces.push_back(start < b.size() ? b.substr(start) : "");
-        auto *list = static_cast<kc_buffer_list *>(
-            allocate(sizeof(kc_buffer_list) + pieces.size() * sizeof(kc_buffer *), 1));
-        list->count = pieces.size();
-        list->items = reinterpret_cast<kc_buffer **>(list + 1);
-        for (size_t i = 0; i < pieces.size(); ++i)
-            list->items[i] = const_cast<kc_buffer *>(makeBuffer(pieces[i]));
-        result->tag = KC_LIST;
-        result->as.list = list;
+        *result = listResult(pieces);
         return KC_OK;
     }
+    case KC_CMD_DROPPED_FILES:
+        *result = listResult(dropped);
+        return KC_OK;
     case KC_CMD_MESSAGE_BOX:
         messages.push_back(textArg(arg(0)));
         if (arg(1).tag == KC_INTEGER && arg(1).as.integer == KC_BOX_OFFER_OPEN)

@@ -55,6 +55,7 @@ class Kernel {
     std::set<std::string> unwritable;
     int writes = 0;
 
+    std::vector<std::string> dropped;       // what the dropped-files command hands out
     std::deque<DialogAnswer> dialogAnswers; // consumed by show dialog; empty = cancel
     std::vector<int64_t> dialogModesShown;
     std::vector<DialogShown> dialogsShown;
@@ -88,6 +89,7 @@ class Kernel {
     kc_services saved_{};
     kc_value textResult(const std::string &s);
     kc_value bufferResult(const std::string &s);
+    kc_value listResult(const std::vector<std::string> &items);
 };
 
 } // namespace fake

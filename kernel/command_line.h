@@ -1,0 +1,18 @@
+// What the process was started with, read by the kernel library itself so
+// that "open with" needs nothing of the launcher or the boundary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kcore {
+
+// The arguments after the program's own name, each as a path in GB18030 (the
+// bytes as given when they are not UTF-8), in order. The launcher has no
+// options, so every argument names a file.
+std::vector<std::string> filesNamedOnCommandLine();
+
+// The same split of a NUL-separated argument block as /proc/self/cmdline holds.
+std::vector<std::string> filesNamedIn(const std::string &argumentBlock);
+
+} // namespace kcore
