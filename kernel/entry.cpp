@@ -1,4 +1,5 @@
 // The module's only export: the start-up entry the launcher looks up.
+#include "command_line.h"
 #include "image_loader.h"
 #include "session.h"
 
@@ -27,6 +28,7 @@ void startProgram(const void *image) {
         std::fprintf(stderr, "rozorav: %s\n", why.c_str());
         return;
     }
+    kcore::Session::get().openAtStart(kcore::filesNamedOnCommandLine());
     start(0, 0, 0);
 }
 

@@ -1,18 +1,52 @@
 #include "event_router.h"
 
+#include "background_job.h"
+#include "qt_text.h"
 #include "session.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 namespace kcore {
 namespace {
 const char *const kUnitProperty = "kcUnit";
 }
 
+std::vector<std::string> localFiles(const QMimeData *mime) {
+    std::vector<std::string> paths;
+    if (!mime)
+        return paths;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.push_back(toGb18030(url.toLocalFile()));
+    return paths;
+}
+
 void EventRouter::watch(QWidget *w, uint32_t unit) {
     w->setProperty(kUnitProperty, unit);
+    w->setAcceptDrops(true);
     w->installEventFilter(this);
 }
+
+namespace {
+
+// A drag of local files over a watched widget; true when the filter took it.
+bool takeFileDrag(QWidget *w, QEvent *event) {
+    auto *drop = static_cast<QDropEvent *>(event);
+    std::vector<std::string> files = localFiles(drop->mimeData());
+    // Files dropped while work runs would start a second command inside it.
+    if (files.empty() || jobRunning())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        Session::get().filesDropped(w->property(kUnitProperty).toUInt(), std::move(files),
+                                    drop->position().toPoint());
+    return true;
+}
+
+} // namespace
 
 // A mouse event reaches only the unit under the pointer: the widgets do not
 // pass mouse events on to their parents (see buildMainWindow).
@@ -24,6 +58,8 @@ bool EventRouter::eventFilter(QObject *watched, QEvent *event) {
         Session::get().dispatch(KC_WINDOW_UNIT, KC_EVENT_POINTER_MOVED, 0, 0, 0);
         return false;
     }
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+        return takeFileDrag(static_cast<QWidget *>(watched), event);
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseMove)
         return false;

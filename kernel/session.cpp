@@ -4,9 +4,11 @@
 #include "call_checks.h"
 #include "command_table.h"
 #include "controls.h"
+#include "dropped_files.h"
 #include "window_builder.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstring>
 
@@ -79,6 +81,8 @@ void Session::reset() {
     units_.clear();
     lastDispatchedSize_ = {};
     shutdown_.forget();
+    startFiles_.clear();
+    dropped_files::clear();
 }
 
 Unit *Session::unit(uint32_t id) {
@@ -118,7 +122,26 @@ int Session::showStartupWindow() {
     lastDispatchedSize_ = window_->size();
     dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
     window_->show();
+    if (!startFiles_.empty())
+        filesDropped(KC_WINDOW_UNIT, std::exchange(startFiles_, {}), QPoint());
     return KC_OK;
+}
+
+// The handler runs from the loop, not inside the drop: it may open modal
+// boxes, and the program the files came from waits for the drop to end.
+void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, QPoint at) {
+    if (!window_)
+        return;
+    QTimer::singleShot(0, window_.get(), [this, unitId, paths = std::move(paths), at]() mutable {
+        if (jobRunning())
+            return;
+        const Unit *u = unit(unitId);
+        const uint32_t target =
+            u && u->handlers.count(KC_EVENT_FILES_DROPPED) ? unitId : KC_WINDOW_UNIT;
+        dropped_files::hold(std::move(paths));
+        dispatch(target, KC_EVENT_FILES_DROPPED, at.x(), at.y(), 0);
+        dropped_files::clear();
+    });
 }
 
 void Session::exitProgram(int code) {

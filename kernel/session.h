@@ -11,6 +11,7 @@
 #include "properties.h"
 #include "unit.h"
 
+#include <QPoint>
 #include <QSize>
 
 #include <map>
@@ -47,6 +48,14 @@ class Session {
     int32_t writeProperty(uint32_t window, uint32_t control, int32_t property,
                           const kc_value *value);
 
+    // Files dropped over `unit` (GB18030 paths): once the drop has ended,
+    // raises KC_EVENT_FILES_DROPPED on the unit when it binds that event, else
+    // on the window's own unit, with the paths held for KC_CMD_DROPPED_FILES
+    // while its handler runs. Ignored when work is running by then.
+    void filesDropped(uint32_t unit, std::vector<std::string> paths, QPoint at);
+    // Files to open as dropped on the window once the start-up window shows.
+    void openAtStart(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
     // Runs the handler bound to (unit, event), if any.
     void dispatch(uint32_t unit, int32_t event, int32_t x = 0, int32_t y = 0, int32_t buttons = 0);
 
@@ -63,6 +72,7 @@ class Session {
     Properties properties_;
     QSize lastDispatchedSize_;
     ShutdownRoutine shutdown_;
+    std::vector<std::string> startFiles_;
 };
 
 // The service table the kernel fills into a program: every service of the list.
