@@ -66,6 +66,29 @@ Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> 
     return r;
 }
 
+// A drop does either command's path step, or both commands' work on several
+// files with their messages and a summary.
+Routine dropHandler(uint32_t offset) {
+    Routine r = eventHandler(offset,
+                             {slot::command, slot::read_property, slot::write_property,
+                              slot::allocate, slot::release, slot::run_job},
+                             {kMainWindow, label(unit::label1), label(unit::label2),
+                              edit(unit::edit3), kDialog, edit(unit::edit1)});
+    r.texts = {texts::encryptPictureStep,     texts::decryptPictureStep,
+               std::string(protect::marker),  messages::passwordUnencodable,
+               messages::passwordNeeded,      messages::passwordHoldsMarker,
+               messages::cannotRestoreLater,  messages::cannotRead,
+               messages::cannotSave,          messages::cannotProtect,
+               messages::outOfMemory,         messages::wrongPassword,
+               messages::legacyWrongPassword, messages::damagedFile,
+               messages::protectTypes,        messages::summaryDone,
+               messages::summarySkipped,      messages::summaryFailed,
+               messages::summaryEnd,          messages::nameAndReason,
+               messages::moreFailures,        "\n"};
+    r.stateSlots = {state::loadedFile};
+    return r;
+}
+
 } // namespace
 
 image::ProgramDescription programDescription() {
@@ -120,6 +143,10 @@ image::ProgramDescription programDescription() {
     shutdown.stateSlots = {state::loadedFile, state::headBytes, state::tailBytes,
                            state::protectedBytes};
     p.routines.push_back(std::move(shutdown));
+
+    p.routines.push_back(dropHandler(handler::dropOnEncrypt));
+    p.routines.push_back(dropHandler(handler::dropOnDecrypt));
+    p.routines.push_back(dropHandler(handler::dropElsewhere));
     return p;
 }
 

@@ -15,6 +15,10 @@ namespace rozorav {
 inline constexpr uint32_t kStartEntry = handler::start;
 inline constexpr uint32_t kShutdownEntry = handler::shutdown;
 static_assert(kStartEntry == image::entryOffset(10) && kShutdownEntry == image::entryOffset(11));
+// The drop handlers came later and follow them.
+static_assert(handler::dropOnEncrypt == image::entryOffset(12) &&
+              handler::dropOnDecrypt == image::entryOffset(13) &&
+              handler::dropElsewhere == image::entryOffset(14));
 
 // The description the image builder writes. Its units view the window table,
 // which lives for the whole program.

@@ -23,6 +23,10 @@ constexpr uint32_t close = 0x01C0;
 // Not bound to events: the start routine and the clean-up it registers.
 constexpr uint32_t start = 0x01F0;
 constexpr uint32_t shutdown = 0x0220;
+// Files dropped on 标签1, on 标签2, and anywhere else.
+constexpr uint32_t dropOnEncrypt = 0x0250;
+constexpr uint32_t dropOnDecrypt = 0x0280;
+constexpr uint32_t dropElsewhere = 0x02B0;
 } // namespace handler
 
 // Places the frame pieces, the banner, the path box and the action row for

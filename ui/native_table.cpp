@@ -32,6 +32,9 @@ constexpr kc_handler_entry kRoutines[] = {
     {handler::close, &onClose},
     {handler::start, &startEntry},
     {handler::shutdown, &shutdownEntry},
+    {handler::dropOnEncrypt, &onDropOnEncrypt},
+    {handler::dropOnDecrypt, &onDropOnDecrypt},
+    {handler::dropElsewhere, &onDropElsewhere},
 };
 
 kc_picture iconOf(int size) {

@@ -110,11 +110,14 @@ TEST(RealWindowDefinition, PictureLengthCountsOnlyTheStream) {
 // Record lengths: the stored lengths less what our own pictures and title
 // change. `variable` is the part of the stored length that is picture bytes
 // (or, for the title label, its text); 0 marks a record that must match the
-// stored length exactly.
+// stored length exactly. `added` is what our own bindings add: the window and
+// the two action labels also bind the dropped-files event, one binding of 8
+// bytes (event, handler entry) each.
 struct StoredRecord {
     size_t position;
     uint32_t length;
     uint32_t variable;
+    uint32_t added = 0;
 };
 
 uint32_t ourVariableBytes(const kc_unit &u) {
@@ -131,13 +134,14 @@ TEST_P(RecordLength, DiffersFromTheStoredOneOnlyByPictureAndTitleBytes) {
     if (row.variable == 0) {
         EXPECT_EQ(ourVariableBytes(u), 0u);
     }
-    EXPECT_EQ(recordLength(row.position - 1), row.length - row.variable + ourVariableBytes(u));
+    EXPECT_EQ(recordLength(row.position - 1),
+              row.length - row.variable + ourVariableBytes(u) + row.added);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryUnit, RecordLength,
-                         ::testing::Values(StoredRecord{1, 1808, 1581}, StoredRecord{2, 220, 0},
+                         ::testing::Values(StoredRecord{1, 1808, 1581, 8}, StoredRecord{2, 220, 0, 8},
                                            StoredRecord{3, 204, 0}, StoredRecord{4, 114, 0},
-                                           StoredRecord{5, 220, 0}, StoredRecord{6, 192, 0},
+                                           StoredRecord{5, 220, 0, 8}, StoredRecord{6, 192, 0},
                                            StoredRecord{7, 157, 13}, StoredRecord{8, 990, 838},
                                            StoredRecord{9, 1132, 980}, StoredRecord{10, 1139, 987},
                                            StoredRecord{11, 193, 51}, StoredRecord{12, 193, 51},

@@ -9,3 +9,14 @@ void onEncrypt(int32_t, int32_t, int32_t);
 // Click on 标签2: choose a protected file, then restore the picture and save it.
 void onDecrypt(int32_t, int32_t, int32_t);
 }
+
+extern "C" {
+// Files dropped on 标签1: one goes through its path step; several are each
+// protected beside themselves with the password box's password.
+void onDropOnEncrypt(int32_t, int32_t, int32_t);
+// Files dropped on 标签2: the same for restoring.
+void onDropOnDecrypt(int32_t, int32_t, int32_t);
+// Files dropped anywhere else (or named on the command line): each goes to
+// restoring when its content is protected, else to protecting.
+void onDropElsewhere(int32_t, int32_t, int32_t);
+}

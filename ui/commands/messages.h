@@ -40,6 +40,17 @@ inline constexpr char damagedFile[] = "\xCE\xC4\xBC\xFE\xD2\xD1\xCB\xF0\xBB\xB5\
                                       "\xA8\xBD\xE2\xC3\xDC\xA1\xA3"; // 文件已损坏，无法解密。
 inline constexpr char cannotProtect[] = "\xCE\xDE\xB7\xA8\xBC\xD3\xC3\xDC\xA3\xBA"; // 无法加密：
 
+// The summary after several dropped files: 完成 N 个，跳过 N 个（已有同名文件，未覆盖），失败 N 个。
+// then one line per failure, 名称：原因, and …… when more failed.
+inline constexpr char summaryDone[] = "\xCD\xEA\xB3\xC9 ";                 // 完成
+inline constexpr char summarySkipped[] = " \xB8\xF6\xA3\xAC\xCC\xF8\xB9\xFD "; // 个，跳过
+inline constexpr char summaryFailed[] =
+    " \xB8\xF6\xA3\xA8\xD2\xD1\xD3\xD0\xCD\xAC\xC3\xFB\xCE\xC4\xBC\xFE\xA3\xAC\xCE\xB4\xB8\xB2"
+    "\xB8\xC7\xA3\xA9\xA3\xAC\xCA\xA7\xB0\xDC "; // 个（已有同名文件，未覆盖），失败
+inline constexpr char summaryEnd[] = " \xB8\xF6\xA1\xA3";   // 个。
+inline constexpr char nameAndReason[] = "\xA3\xBA";         // ：
+inline constexpr char moreFailures[] = "\xA1\xAD\xA1\xAD"; // ……
+
 // The file types the dialogs offer (Qt filter syntax, joined by ";;").
 // 图片 (...);;所有文件 (*)
 inline constexpr char pictureTypes[] = "\xCD\xBC\xC6\xAC (*.png *.jpg *.jpeg *.gif *.bmp *.webp "
@@ -48,6 +59,7 @@ inline constexpr char pictureTypes[] = "\xCD\xBC\xC6\xAC (*.png *.jpg *.jpeg *.g
 inline constexpr char protectTypes[] =
     "\xBE\xC9\xB8\xF1\xCA\xBD\xA3\xAC\xD3\xEB\xBE\xC9\xB0\xE6\xB3\xCC\xD0\xF2\xCD\xA8\xD3\xC3 "
     "(*);;\xBC\xD3\xC3\xDC\xB8\xF1\xCA\xBD\xA3\xA8\xCD\xC6\xBC\xF6\xA3\xA9 (*.rzv)";
-inline constexpr int strongTypeIndex = 1; // of protectTypes
+inline constexpr int legacyTypeIndex = 0; // of protectTypes
+inline constexpr int strongTypeIndex = 1;
 
 } // namespace rozorav::messages

@@ -53,6 +53,26 @@ bool saveBuffer(const std::string &path, const kc_buffer *content) {
     return true;
 }
 
+void showLoaded(uint32_t label, const char *nextCaption, const std::string &path,
+                Outcome<Buffer> file) {
+    // The path goes on as it came, not back out of the path box, which gives
+    // only what GBK holds.
+    kernel::writeText(unit::edit1, KC_PROP_TEXT, path.c_str());
+    if (!file.ok) {
+        reportFileFailure(messages::cannotRead, path.c_str(), file.reason);
+        return;
+    }
+    state.loadedFile.store(std::move(file.value));
+    heldPath() = path;
+    kernel::writeText(label, KC_PROP_TEXT, nextCaption);
+}
+
+void loadPath(uint32_t label, const char *nextCaption, const std::string &path) {
+    // A later save dialog starts from this file's folder, as after choosing it.
+    kernel::writeText(unit::dialog1, KC_PROP_FILE_NAME, path.c_str());
+    showLoaded(label, nextCaption, path, kernel::readFile(path.c_str()));
+}
+
 void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes) {
     kernel::writeInteger(unit::dialog1, KC_PROP_DIALOG_MODE, 0);
     kernel::writeText(unit::dialog1, KC_PROP_FILE_TYPES, fileTypes);
@@ -61,17 +81,8 @@ void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes)
     Outcome<Text> chosen = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
     if (!chosen.ok || chosen.value.view().empty())
         return;
-    // The path goes on from the dialog, not back out of the path box, which
-    // gives only what GBK holds.
-    kernel::writeText(unit::edit1, KC_PROP_TEXT, chosen.value.c_str());
-    Outcome<Buffer> file = kernel::readFile(chosen.value.c_str());
-    if (!file.ok) {
-        reportFileFailure(messages::cannotRead, chosen.value.c_str(), file.reason);
-        return;
-    }
-    state.loadedFile.store(std::move(file.value));
-    heldPath() = std::string(chosen.value.view());
-    kernel::writeText(label, KC_PROP_TEXT, nextCaption);
+    const std::string path(chosen.value.view());
+    showLoaded(label, nextCaption, path, kernel::readFile(path.c_str()));
 }
 
 void runClick(const TwoClickCommand &command) {

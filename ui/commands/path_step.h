@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kcore_abi.h"
+#include "kernel_calls.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,16 @@ namespace rozorav {
 // `label`'s caption to `nextCaption`. A cancelled dialog changes nothing; a
 // file that cannot be read is reported, keeping loadedFile and the caption.
 void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes);
+
+// The path step with `path` (GB18030) instead of the dialog's choice: the
+// dialog's file name becomes `path`, and the rest goes as runPathStep.
+void loadPath(uint32_t label, const char *nextCaption, const std::string &path);
+
+// The end of a path step with `file`, the outcome of reading `path`: the
+// path box shows `path`; a read file goes to loadedFile and `label` then
+// reads `nextCaption`; a failed read is reported and changes nothing else.
+void showLoaded(uint32_t label, const char *nextCaption, const std::string &path,
+                Outcome<Buffer> file);
 
 // The path (GB18030) of the file in loadedFile; empty before the first load.
 const std::string &loadedPath();

@@ -8,6 +8,7 @@
 #include "strong/peek.h"
 
 #include <cstring>
+#include <optional>
 
 namespace rozorav {
 namespace {
@@ -42,15 +43,16 @@ class FileSink : public strong::ByteSink {
 };
 
 // Runs `produce` into a new file at `target` off the window's thread and
-// commits it when `produce` succeeded.
+// commits it when `produce` succeeded; what went wrong otherwise.
 template <typename Produce>
-bool produceFile(const std::string &target, const char *failureMessage, Produce produce) {
+std::optional<FileProblem> produceFile(const std::string &target, const char *failureMessage,
+                                       bool replaceExisting, Produce produce) {
     files::AtomicFile out;
-    const files::Outcome opened = out.open(fileSystemPath(target), true, std::nullopt);
-    if (!opened.ok()) {
-        reportFileFailure(messages::cannotSave, target.c_str(), reasonOf(opened));
-        return false;
-    }
+    const files::Outcome opened = out.open(fileSystemPath(target), replaceExisting, std::nullopt);
+    if (opened.failure == files::Failure::exists)
+        return FileProblem{FileProblem::Kind::exists, "", ""};
+    if (!opened.ok())
+        return FileProblem{FileProblem::Kind::onFile, messages::cannotSave, reasonOf(opened)};
     FileSink sink(out);
     strong::Error error = strong::Error::None;
     kernel::runJob([&](const kernel::ProgressReport &report) {
@@ -58,29 +60,35 @@ bool produceFile(const std::string &target, const char *failureMessage, Produce 
             report(done, total.value_or(0));
         });
     });
-    if (error == strong::Error::WriteFailed) {
-        reportFileFailure(messages::cannotSave, target.c_str(), reasonOf(sink.failure_));
-        return false;
-    }
-    if (error == strong::Error::OutOfMemory) {
-        kernel::messageBox(messages::outOfMemory);
-        return false;
-    }
-    if (error != strong::Error::None) {
-        if (failureMessage) {
-            Text text = kernel::joinTexts({failureMessage, strong::message(error)});
-            kernel::messageBox(text.c_str());
-        } else {
-            kernel::messageBox(openFailureMessage(error));
-        }
-        return false;
-    }
+    if (error == strong::Error::WriteFailed)
+        return FileProblem{FileProblem::Kind::onFile, messages::cannotSave,
+                           reasonOf(sink.failure_)};
+    if (error == strong::Error::OutOfMemory)
+        return FileProblem{FileProblem::Kind::plain, messages::outOfMemory, ""};
+    if (error != strong::Error::None)
+        return failureMessage
+                   ? FileProblem{FileProblem::Kind::plain, failureMessage,
+                                 std::string(strong::message(error))}
+                   : FileProblem{FileProblem::Kind::plain, openFailureMessage(error), ""};
     const files::Outcome committed = out.commit();
-    if (!committed.ok()) {
-        reportFileFailure(messages::cannotSave, target.c_str(), reasonOf(committed));
-        return false;
+    if (committed.failure == files::Failure::exists)
+        return FileProblem{FileProblem::Kind::exists, "", ""};
+    if (!committed.ok())
+        return FileProblem{FileProblem::Kind::onFile, messages::cannotSave, reasonOf(committed)};
+    return std::nullopt;
+}
+
+// True when nothing went wrong; otherwise tells the user and gives false.
+bool toldIfFailed(const std::optional<FileProblem> &problem, const std::string &target) {
+    if (!problem)
+        return true;
+    if (problem->kind == FileProblem::Kind::onFile)
+        reportFileFailure(problem->message.c_str(), target.c_str(), problem->reason);
+    else {
+        Text text = kernel::joinTexts({problem->message, problem->reason});
+        kernel::messageBox(text.c_str());
     }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -101,19 +109,25 @@ std::string fromFileSystem(const std::string &utf8) {
     return gbk::convert(utf8, "UTF-8", "GB18030").value_or(std::string());
 }
 
-bool sealToFile(std::span<const uint8_t> picture, const std::string &pictureName,
-                std::string_view passwordUtf8, const std::string &target) {
+std::optional<FileProblem> sealInto(strong::Keyring &keyring, std::span<const uint8_t> picture,
+                                    const std::string &pictureName, const std::string &target,
+                                    bool replaceExisting) {
     const std::string path = fileSystemPath(pictureName);
     const std::string storedName = path.substr(path.find_last_of('/') + 1);
-    strong::Keyring keyring(passwordUtf8);
     strong::MemorySource source(picture);
-    return produceFile(target, messages::cannotProtect,
+    return produceFile(target, messages::cannotProtect, replaceExisting,
                        [&](strong::ByteSink &sink, strong::Progress progress) {
                            strong::SealOptions options;
                            options.kdf = sealingKdf();
                            options.progress = std::move(progress);
                            return strong::seal(keyring, storedName, source, sink, options);
                        });
+}
+
+bool sealToFile(std::span<const uint8_t> picture, const std::string &pictureName,
+                std::string_view passwordUtf8, const std::string &target) {
+    strong::Keyring keyring(passwordUtf8);
+    return toldIfFailed(sealInto(keyring, picture, pictureName, target, true), target);
 }
 
 strong::Opened peekName(strong::Keyring &keyring, std::span<const uint8_t> file) {
@@ -123,14 +137,20 @@ strong::Opened peekName(strong::Keyring &keyring, std::span<const uint8_t> file)
     return peeked;
 }
 
+std::optional<FileProblem> openInto(strong::Keyring &keyring, std::span<const uint8_t> file,
+                                    const std::string &target, bool replaceExisting) {
+    strong::MemorySource source(file);
+    return produceFile(target, nullptr, replaceExisting,
+                       [&](strong::ByteSink &sink, strong::Progress progress) {
+                           strong::OpenOptions options;
+                           options.progress = std::move(progress);
+                           return strong::open(keyring, source, sink, options).error;
+                       });
+}
+
 bool openToFile(strong::Keyring &keyring, std::span<const uint8_t> file,
                 const std::string &target) {
-    strong::MemorySource source(file);
-    return produceFile(target, nullptr, [&](strong::ByteSink &sink, strong::Progress progress) {
-        strong::OpenOptions options;
-        options.progress = std::move(progress);
-        return strong::open(keyring, source, sink, options).error;
-    });
+    return toldIfFailed(openInto(keyring, file, target, true), target);
 }
 
 const char *openFailureMessage(strong::Error error) {

@@ -5,6 +5,7 @@
 #include "strong/keyring.h"
 #include "strong/strong_format.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,33 @@ void setSealingKdfForTests(protect::strong::KdfParams params);
 // A path or name in GB18030 as the file system's bytes (UTF-8), and back.
 std::string fileSystemPath(const std::string &gb18030);
 std::string fromFileSystem(const std::string &utf8);
+
+// What kept a file from being written, for the user.
+struct FileProblem {
+    enum class Kind {
+        exists, // something stands at the target, and it was not to be replaced
+        onFile, // `message` names the target's trouble, `reason` says why (GBK)
+        plain,  // `message` followed by `reason` says it all (GBK)
+    };
+    Kind kind;
+    std::string message;
+    std::string reason;
+};
+
+// Seals `picture` into `target` (GB18030) with the keyring's sealing key,
+// storing the base name of `pictureName`; the target appears only when
+// complete, and an existing one is replaced only with `replaceExisting`.
+// Nullopt when written; nothing is shown to the user.
+std::optional<FileProblem> sealInto(protect::strong::Keyring &keyring,
+                                    std::span<const uint8_t> picture,
+                                    const std::string &pictureName, const std::string &target,
+                                    bool replaceExisting);
+
+// Opens `file` into `target` (GB18030) as sealInto() writes one: only once the
+// whole file authenticated. Nullopt when written; nothing is shown.
+std::optional<FileProblem> openInto(protect::strong::Keyring &keyring,
+                                    std::span<const uint8_t> file, const std::string &target,
+                                    bool replaceExisting);
 
 // Seals `picture` under `passwordUtf8` into `target` (GB18030), storing the
 // picture's base name; the target appears only when complete. False when it
