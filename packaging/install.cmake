@@ -7,6 +7,7 @@
 #                                                 finds kcore.rtl beside itself
 #   bin/rozorav, bin/rozorav-cli                  relative links to the above
 #   share/applications/rozorav.desktop
+#   share/mime/packages/rozorav-mime.xml          the protected files' type
 #   share/icons/hicolor/{16x16,32x32,48x48}/apps/rozorav.png
 #   share/man/man1/rozorav-cli.1.gz                the tool's manual page
 
@@ -80,6 +81,13 @@ configure_file(${_rozorav_source}/rozorav.desktop.in ${_rozorav_packaging}/rozor
 install(FILES ${_rozorav_packaging}/rozorav.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT rozorav)
 
+# ---- The protected files' type ---------------------------------------------------
+
+# dpkg's trigger on share/mime/packages has shared-mime-info rebuild its
+# database, so the package needs no script of its own.
+install(FILES ${_rozorav_source}/rozorav-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages COMPONENT rozorav)
+
 # ---- Icons: the skin's GIF icons as PNG, which the icon theme wants -----------
 
 # ImageMagick draws the first frame on the GIF's whole screen, outside it and
@@ -123,7 +131,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # dpkg-shlibdeps names what the programs link (Qt 6 Widgets, giflib,
 # libsodium, the C++ runtime) with their least versions; the Chinese texts also
-# need a CJK font, and Qt's own Chinese texts for the dialogs and buttons beside them.
+# need a CJK font, and Qt's own Chinese texts for the dialogs and buttons beside them;
+# shared-mime-info reads the file type (its trigger runs on our mime/packages file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n, shared-mime-info")
 include(CPack)

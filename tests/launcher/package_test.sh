@@ -86,7 +86,7 @@ echo "made $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == rozorav ]] || fail "package name $(field Package)"
 [[ $(field Version) == 1.0.0.0 ]] || fail "package version $(field Version)"
-for needed in libqt6widgets6 libgif7 fonts-wqy-microhei; do
+for needed in libqt6widgets6 libgif7 fonts-wqy-microhei shared-mime-info; do
     [[ $(field Depends) == *"$needed"* ]] || fail "Depends lacks $needed: $(field Depends)"
 done
 
@@ -110,9 +110,11 @@ expect_file usr/share/applications/rozorav.desktop
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
 fi
-for line in 'Exec=rozorav' 'Icon=rozorav' 'Categories=Graphics;Utility;' 'X-Rozorav-Version=1.0.0.0'; do
+for line in 'Exec=rozorav %F' 'Icon=rozorav' 'Categories=Graphics;Utility;' \
+    'MimeType=application/x-rozorav;' 'X-Rozorav-Version=1.0.0.0'; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
+expect_file usr/share/mime/packages/rozorav-mime.xml
 for size in 16 32 48; do
     icon=usr/share/icons/hicolor/${size}x${size}/apps/rozorav.png
     expect_file "$icon"
