@@ -74,17 +74,15 @@ Routine dropHandler(uint32_t offset) {
                               slot::allocate, slot::release, slot::run_job},
                              {kMainWindow, label(unit::label1), label(unit::label2),
                               edit(unit::edit3), kDialog, edit(unit::edit1)});
-    r.texts = {texts::encryptPictureStep,     texts::decryptPictureStep,
-               std::string(protect::marker),  messages::passwordUnencodable,
-               messages::passwordNeeded,      messages::passwordHoldsMarker,
-               messages::cannotRestoreLater,  messages::cannotRead,
-               messages::cannotSave,          messages::cannotProtect,
-               messages::outOfMemory,         messages::wrongPassword,
-               messages::legacyWrongPassword, messages::damagedFile,
-               messages::protectTypes,        messages::summaryDone,
-               messages::summarySkipped,      messages::summaryFailed,
-               messages::summaryEnd,          messages::nameAndReason,
-               messages::moreFailures,        "\n"};
+    r.texts = {
+        texts::encryptPictureStep,     texts::decryptPictureStep, std::string(protect::marker),
+        messages::passwordUnencodable, messages::passwordNeeded,  messages::passwordHoldsMarker,
+        messages::cannotRestoreLater,  messages::cannotRead,      messages::cannotSave,
+        messages::cannotProtect,       messages::outOfMemory,     messages::wrongPassword,
+        messages::legacyWrongPassword, messages::damagedFile,     messages::protectTypes,
+        messages::summaryDone,         messages::summarySkipped,  messages::summaryPieces,
+        messages::skippedNote,         messages::summaryFailed,   messages::summaryEnd,
+        messages::nameAndReason,       messages::moreFailures,    "\n"};
     r.stateSlots = {state::loadedFile};
     return r;
 }

@@ -192,8 +192,7 @@ TEST_F(Drops, SeveralFilesOnALabelAllGoItsWay) {
     answers.messageBox();
     ASSERT_TRUE(drop("标签1", {dir / "a.rzv", dir / "b.gif"}));
     ASSERT_TRUE(waitFor([&] { return answers.done() && !answers.messages.empty(); }));
-    EXPECT_EQ(answers.messages, std::vector<std::string>{
-                                    "完成 2 个，跳过 0 个（已有同名文件，未覆盖），失败 0 个。"});
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"完成 2 个，跳过 0 个，失败 0 个。"});
     EXPECT_EQ(readAll(dir / "b.gif.rzv"), kLegacyFile);
     // 26 bytes: their last 13, then the separator.
     EXPECT_EQ(readAll(dir / "a.rzv.rzv").substr(13, 9), "@#$---@#$");
@@ -216,8 +215,7 @@ TEST_F(Drops, SeveralStrongFilesRestoreUnderTheirStoredNames) {
     answers.messageBox();
     ASSERT_TRUE(drop("标签2", {dir / "back" / "x.rzv", dir / "back" / "y.rzv"}));
     ASSERT_TRUE(waitFor([&] { return answers.done() && !answers.messages.empty(); }));
-    EXPECT_EQ(answers.messages, std::vector<std::string>{
-                                    "完成 2 个，跳过 0 个（已有同名文件，未覆盖），失败 0 个。"});
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"完成 2 个，跳过 0 个，失败 0 个。"});
     EXPECT_EQ(readAll(dir / "back" / "one.gif"), "GIF89a one");
     EXPECT_EQ(readAll(dir / "back" / "two.gif"), "GIF89a two");
 }

@@ -40,14 +40,16 @@ inline constexpr char damagedFile[] = "\xCE\xC4\xBC\xFE\xD2\xD1\xCB\xF0\xBB\xB5\
                                       "\xA8\xBD\xE2\xC3\xDC\xA1\xA3"; // 文件已损坏，无法解密。
 inline constexpr char cannotProtect[] = "\xCE\xDE\xB7\xA8\xBC\xD3\xC3\xDC\xA3\xBA"; // 无法加密：
 
-// The summary after several dropped files: 完成 N 个，跳过 N 个（已有同名文件，未覆盖），失败 N 个。
-// then one line per failure, 名称：原因, and …… when more failed.
+// The summary after several dropped files: 完成 N 个，跳过 N 个，失败 N 个。 with
+// （已有同名文件，未覆盖） after the skipped count when some were skipped; then
+// one line per failure, 名称：原因, and …… when more failed.
 inline constexpr char summaryDone[] = "\xCD\xEA\xB3\xC9 ";                 // 完成
 inline constexpr char summarySkipped[] = " \xB8\xF6\xA3\xAC\xCC\xF8\xB9\xFD "; // 个，跳过
-inline constexpr char summaryFailed[] =
-    " \xB8\xF6\xA3\xA8\xD2\xD1\xD3\xD0\xCD\xAC\xC3\xFB\xCE\xC4\xBC\xFE\xA3\xAC\xCE\xB4\xB8\xB2"
-    "\xB8\xC7\xA3\xA9\xA3\xAC\xCA\xA7\xB0\xDC "; // 个（已有同名文件，未覆盖），失败
-inline constexpr char summaryEnd[] = " \xB8\xF6\xA1\xA3";   // 个。
+inline constexpr char summaryPieces[] = " \xB8\xF6";                         // 个
+inline constexpr char skippedNote[] = "\xA3\xA8\xD2\xD1\xD3\xD0\xCD\xAC\xC3\xFB\xCE\xC4\xBC\xFE\xA3\xAC"
+                                      "\xCE\xB4\xB8\xB2\xB8\xC7\xA3\xA9"; // （已有同名文件，未覆盖）
+inline constexpr char summaryFailed[] = "\xA3\xAC\xCA\xA7\xB0\xDC "; // ，失败
+inline constexpr char summaryEnd[] = " \xB8\xF6\xA1\xA3";         // 个。
 inline constexpr char nameAndReason[] = "\xA3\xBA";         // ：
 inline constexpr char moreFailures[] = "\xA1\xAD\xA1\xAD"; // ……
 

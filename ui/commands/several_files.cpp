@@ -151,8 +151,10 @@ std::string legacyRestoredTarget(const std::string &path) {
 std::string summaryText(const Tally &tally) {
     std::string text = messages::summaryDone + std::to_string(tally.done) +
                        messages::summarySkipped + std::to_string(tally.skipped) +
-                       messages::summaryFailed + std::to_string(tally.failed) +
-                       messages::summaryEnd;
+                       messages::summaryPieces;
+    if (tally.skipped)
+        text += messages::skippedNote;
+    text += messages::summaryFailed + std::to_string(tally.failed) + messages::summaryEnd;
     for (const std::string &failure : tally.failures)
         text += "\n" + failure;
     if (static_cast<size_t>(tally.failed) > tally.failures.size())

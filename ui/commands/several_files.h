@@ -33,8 +33,9 @@ struct Tally {
 // How many failures the summary names.
 inline constexpr size_t kNamedFailures = 3;
 
-// The summary (GBK): the three counts, then the named failures one a line,
-// and "……" when more failed than are named.
+// The summary (GBK): the three counts (a note on the skipped ones when there
+// are any), then the named failures one a line, and "……" when more failed
+// than are named.
 std::string summaryText(const Tally &tally);
 
 // Protects or restores every file of `paths` (GB18030) with the password box's
