@@ -2,6 +2,7 @@
 # Takes the documentation screenshots of the real program under Xvfb:
 #   screenshot.png      the window as it starts, the pointer away from it
 #   screenshot-lit.png  the encrypt label highlighted and the close button lit
+#   screenshot-drop.png the summary after several files, here named on the command line
 # Usage: screenshots.sh PROGRAM [OUTPUT_FOLDER]   (the folder defaults to docs/)
 set -u
 ROZORAV="$1"
@@ -40,4 +41,14 @@ eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
 point_at $((WIDTH - 143 + 128)) 12
 shoot "$OUT/screenshot-lit.png"
 
-echo "screenshots: $OUT/screenshot.png $OUT/screenshot-lit.png"
+kill "$APP_PID"; wait "$APP_PID" 2>/dev/null; APP_PID=""
+head -c 3000 /dev/urandom >"$WORK/photo.gif"
+head -c 3000 /dev/urandom >"$WORK/holiday.gif"
+printf 'kept' >"$WORK/holiday.gif.rzv"
+printf 'DEFG@#$---@#$another@#$---@#$ABC' >"$WORK/old.rzv"
+xdotool mousemove 1000 740
+start_program "$WORK/photo.gif" "$WORK/holiday.gif" "$WORK/old.rzv"
+wait_windows 2
+shoot "$OUT/screenshot-drop.png"
+
+echo "screenshots: $OUT/screenshot.png $OUT/screenshot-lit.png $OUT/screenshot-drop.png"

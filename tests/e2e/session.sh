@@ -23,8 +23,9 @@ fail() {
   exit 1
 }
 
+# Starts the program with the given arguments (files to open) and waits for its window.
 start_program() {
-  HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$ROZORAV" >"$WORK/rozorav.log" 2>&1 &
+  HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$ROZORAV" "$@" >"$WORK/rozorav.log" 2>&1 &
   APP_PID=$!
   MAIN_WIN=$(timeout 10 xdotool search --sync --onlyvisible --name '^Rozorav$' | head -n1) ||
     fail "the window did not appear"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# "Open with": the real program started with files on its command line, as
+# the desktop does. One protected file (a relative path) is loaded for its
+# restore, which then takes one click and the save dialog; two pictures are
+# protected beside themselves with one summary.
+set -u
+ROZORAV="$1"
+CLI="$2"
+WORK=$(mktemp -d /tmp/rozorav-e2e.XXXXXX)
+mkdir -p "$WORK/home"
+. "$(dirname "$0")/session.sh"
+trap stop_display EXIT
+
+head -c 30001 /dev/urandom >"$WORK/photo.gif"
+printf '%s' '青岚竹影松风' >"$WORK/password"
+LC_ALL=C.UTF-8 "$CLI" protect --legacy "$WORK/photo.gif" "$WORK/photo.rzv" \
+  --password-file "$WORK/password" || fail "rozorav-cli could not protect"
+start_display
+
+cd "$WORK"
+start_program photo.rzv
+mkdir -p "${E2E_ARTIFACTS:-$WORK}"
+import -window root "${E2E_ARTIFACTS:-$WORK}/open-with.png"
+# 标签2 at (335, 268) already reads 解密图片: one click asks where to save.
+click_for_dialog 370 280; answer_dialog "$WORK/back.gif"; close_message
+cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
+kill "$APP_PID"; wait "$APP_PID" 2>/dev/null; APP_PID=""
+
+head -c 5000 /dev/urandom >"$WORK/one.gif"
+head -c 7000 /dev/urandom >"$WORK/two.gif"
+start_program "$WORK/one.gif" two.gif
+wait_windows 2
+import -window root "${E2E_ARTIFACTS:-$WORK}/open-with-several.png"
+close_message
+for f in one two; do
+  [ "$(head -c 5 "$WORK/$f.gif.rzv" | od -An -tx1 | tr -d ' ')" = 89525a5653 ] ||
+    fail "$f.gif.rzv is not a strong file"
+  LC_ALL=C.UTF-8 "$CLI" restore "$WORK/$f.gif.rzv" "$WORK/$f-back.gif" \
+    --password-file "$WORK/password" || fail "rozorav-cli could not restore $f.gif.rzv"
+  cmp "$WORK/$f.gif" "$WORK/$f-back.gif" || fail "$f.gif came back different"
+done
+cd /
+rm -rf "$WORK"
+echo "open with: files named on the command line are loaded or done as dropped"
