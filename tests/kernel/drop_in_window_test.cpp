@@ -207,6 +207,9 @@ TEST_F(Drops, SeveralStrongFilesRestoreUnderTheirStoredNames) {
     answers.messageBox();
     ASSERT_TRUE(drop("标签1", {dir / "one.gif", dir / "two.gif"}));
     ASSERT_TRUE(waitFor([&] { return answers.done() && !answers.messages.empty(); }));
+    // One key derivation sealed both: the same Argon2id salt (header bytes 17..33).
+    EXPECT_EQ(readAll(dir / "one.gif.rzv").substr(17, 16),
+              readAll(dir / "two.gif.rzv").substr(17, 16));
     fs::create_directories(dir / "back");
     fs::rename(dir / "one.gif.rzv", dir / "back" / "x.rzv");
     fs::rename(dir / "two.gif.rzv", dir / "back" / "y.rzv");
