@@ -39,6 +39,10 @@ TEST_P(Commands, AreCheckedByKindBeforeTheyRun) {
     }
     if (result.tag == KC_BUFFER)
         kcore::releaseBlock(result.as.buffer);
+    if (result.tag == KC_LIST) {
+        EXPECT_EQ(result.as.list->count, 0u);
+        kcore::releaseBlock(result.as.list);
+    }
     EXPECT_EQ(kcore::liveBlocks(), blocks);
 }
 
@@ -78,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCall{"seedGivenAsText", KC_CMD_SEED_RANDOM, {kText}, KC_BAD_CALL},
         CommandCall{"randomWithoutHighBound", KC_CMD_RANDOM_INTEGER, {integer(1)}, KC_BAD_CALL},
         CommandCall{"absentTextIsTheEmptyText", KC_CMD_TEXT_TO_BUFFER, {absent()}, KC_OK},
-        CommandCall{"absentBufferIsTheEmptyBuffer", KC_CMD_BUFFER_LENGTH, {}, KC_OK}),
+        CommandCall{"absentBufferIsTheEmptyBuffer", KC_CMD_BUFFER_LENGTH, {}, KC_OK},
+        CommandCall{"droppedFilesTakeNothing", KC_CMD_DROPPED_FILES, {kText}, KC_BAD_CALL},
+        CommandCall{"droppedFilesOutsideADrop", KC_CMD_DROPPED_FILES, {}, KC_OK}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CallChecks, ACommandGivesItsResultOnlyWhereOneIsAskedFor) {
