@@ -19,8 +19,9 @@ std::vector<std::string> localFiles(const QMimeData *mime) {
     if (!mime)
         return paths;
     for (const QUrl &url : mime->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths.push_back(toGb18030(url.toLocalFile()));
+        if (std::string path = url.isLocalFile() ? toGb18030(url.toLocalFile()) : std::string();
+            !path.empty())
+            paths.push_back(std::move(path));
     return paths;
 }
 
@@ -32,13 +33,16 @@ void EventRouter::watch(QWidget *w, uint32_t unit) {
 
 namespace {
 
-// A drag of local files over a watched widget; true when the filter took it.
+// A drag of local files over a watched widget; true when the filter took it
+// (an edit box never sees files as text then).
 bool takeFileDrag(QWidget *w, QEvent *event) {
     auto *drop = static_cast<QDropEvent *>(event);
     std::vector<std::string> files = localFiles(drop->mimeData());
-    // Files dropped while work runs would start a second command inside it.
-    if (files.empty() || jobRunning())
+    if (files.empty())
         return false;
+    // Files dropped while work runs would start a second command inside it.
+    if (jobRunning())
+        return true;
     drop->acceptProposedAction();
     if (event->type() == QEvent::Drop)
         Session::get().filesDropped(w->property(kUnitProperty).toUInt(), std::move(files),

@@ -1,3 +1,4 @@
+#include "background_job.h"
 #include "command_line.h"
 #include "messages.h"
 #include "strong_files.h"
@@ -8,8 +9,10 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -155,6 +158,29 @@ TEST_F(Drops, NoLocalFileIsRefused) {
     EXPECT_EQ(text("标签1"), "加密路径");
     EXPECT_EQ(static_cast<QLineEdit *>(control("编辑框1"))->text(), QString());
     EXPECT_EQ(loadedSize(), -1);
+}
+
+// While work runs, files are not taken: they would start a command inside it.
+TEST_F(Drops, NotTakenWhileWorkRuns) {
+    write(dir / "a.gif", "GIF89a");
+    struct Job {
+        std::atomic<bool> release{false};
+        static void run(void *context, kc_report_progress, void *) {
+            auto *job = static_cast<Job *>(context);
+            while (!job->release.load())
+                std::this_thread::yield();
+        }
+    } job;
+    bool taken = true;
+    QTimer::singleShot(0, [&] {
+        taken = drop("标签1", {dir / "a.gif"});
+        job.release = true;
+    });
+    kcore::runJob(window(), &Job::run, &job);
+    QApplication::processEvents();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(loadedSize(), -1);
+    EXPECT_EQ(text("标签1"), "加密路径");
 }
 
 // Several files, sorted by content: each written beside itself, an existing
