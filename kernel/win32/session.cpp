@@ -1,0 +1,269 @@
+#include "session.h"
+
+#include "call_checks.h"
+#include "command_table.h"
+#include "kernel_session.h"
+#include "wide_text.h"
+
+#if __has_include("dropped_files.h")
+#include "dropped_files.h"
+#endif
+
+#include <shellapi.h>
+
+#include <cstring>
+
+namespace kcore {
+namespace {
+
+constexpr UINT kOpenCommandLineFiles = WM_APP + 2;
+
+std::string copyText(const char *s) {
+    return s ? std::string(s) : std::string();
+}
+
+// A unit as the session keeps it: its texts copied, its events bound to
+// the program's handlers. False when a binding names no handler.
+bool makeUnit(const kc_unit &def, const std::map<uint32_t, kc_event_handler> &handlers, Unit *u) {
+    u->def = def;
+    u->name = copyText(def.name);
+    u->text = copyText(def.text);
+    u->def.name = nullptr; // use the copies above
+    u->def.text = nullptr;
+    u->geometry = Box{def.left, def.top, def.width, def.height};
+    u->backColour = def.back_colour;
+    for (uint32_t b = 0; b < def.binding_count; ++b) {
+        auto h = handlers.find(def.bindings[b].handler_offset);
+        if (h == handlers.end())
+            return false;
+        u->handlers[def.bindings[b].event] = h->second;
+    }
+    u->def.bindings = nullptr;
+    return true;
+}
+
+} // namespace
+
+Session &Session::get() {
+    static Session session;
+    return session;
+}
+
+bool Session::take(ProgramParts parts, std::string *why) {
+    if (!parts.services || parts.units.empty() || parts.units[0].type != KC_TYPE_WINDOW) {
+        *why = "the program image is incomplete";
+        return false;
+    }
+    reset();
+    *parts.services = slotsNamed(parts.serviceSlots, serviceTable());
+    // The image stores no program-wide slots: they start empty.
+    if (parts.state)
+        std::memset(parts.state, 0, parts.stateBytes);
+    icons_ = parts.icons;
+    keepAlive_ = parts.image;
+    for (size_t i = 0; i < parts.units.size(); ++i) {
+        Unit u;
+        if (!makeUnit(parts.units[i], parts.handlers, &u)) {
+            *why = "an event is bound to a handler the program does not have";
+            return false;
+        }
+        if (i < parts.pictures.size())
+            u.picture = std::move(parts.pictures[i]);
+        if (i < parts.litPictures.size())
+            u.litPicture = std::move(parts.litPictures[i]);
+        units_.push_back(std::move(u));
+    }
+    return true;
+}
+
+void Session::reset() {
+    properties_.attach(nullptr);
+    window_.reset();
+    keepAlive_.reset();
+    icons_.clear();
+    units_.clear();
+    lastDispatchedSize_ = {};
+    shutdown_.forget();
+}
+
+Unit *Session::unit(uint32_t id) {
+    for (Unit &u : units_)
+        if (u.def.id == id)
+            return &u;
+    return nullptr;
+}
+
+void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int32_t buttons) {
+    Unit *u = unit(unitId);
+    if (!u)
+        return;
+    // A click on an action label would start a second command inside the first.
+    if (jobRunning() && u->def.type == KC_TYPE_LABEL &&
+        (event == KC_EVENT_CLICKED || event == KC_EVENT_LEFT_RELEASED ||
+         event == KC_EVENT_DOUBLE_CLICK))
+        return;
+    auto h = u->handlers.find(event);
+    if (h != u->handlers.end() && h->second)
+        h->second(x, y, buttons);
+}
+
+void Session::filesDropped(uint32_t unit, std::vector<std::string> paths) {
+#ifdef KC_EVENT_FILES_DROPPED
+    setDroppedFiles(std::move(paths));
+    dispatch(unit, KC_EVENT_FILES_DROPPED);
+#else
+    (void)unit;
+    (void)paths;
+#endif
+}
+
+std::vector<std::string> commandLineFiles() {
+    std::vector<std::string> files;
+    int count = 0;
+    LPWSTR *args = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!args)
+        return files;
+    for (int i = 1; i < count; ++i)
+        if (auto path = rozorav::wide::pathFromWide(args[i]))
+            files.push_back(std::move(*path));
+    LocalFree(args);
+    return files;
+}
+
+int32_t Session::showStartupWindow() {
+    window_ = std::make_unique<MainWindow>(
+        units_, icons_,
+        [this](uint32_t unit, int32_t event, int32_t x, int32_t y, int32_t buttons) {
+            dispatch(unit, event, x, y, buttons);
+        });
+    properties_.attach(window_.get());
+    window_->onResized = [this](SIZE size) {
+        if (size.cx != lastDispatchedSize_.cx || size.cy != lastDispatchedSize_.cy) {
+            lastDispatchedSize_ = size;
+            dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
+        }
+    };
+    // Closing the start-up window ends the message loop.
+    window_->onClosed = [] { PostQuitMessage(0); };
+    window_->onFilesDropped = [this](uint32_t unit, std::vector<std::string> paths) {
+        filesDropped(unit, std::move(paths));
+    };
+    // The first sizing: the layout runs before the window is ever seen.
+    lastDispatchedSize_ = window_->size();
+    dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
+    window_->show();
+    std::vector<std::string> files = commandLineFiles();
+    if (!files.empty()) {
+        auto *held = new std::vector<std::string>(std::move(files));
+        PostThreadMessageW(GetCurrentThreadId(), kOpenCommandLineFiles, 0,
+                           reinterpret_cast<LPARAM>(held));
+    }
+    return KC_OK;
+}
+
+void Session::exitProgram(int32_t code) {
+    runShutdown();
+    reset();
+    endProcess(code);
+}
+
+int32_t Session::readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
+    Unit *u = unit(control);
+    const auto rule = propertyRule(property);
+    if (window != KC_MAIN_WINDOW || !u || !out || !rule)
+        return KC_BAD_CALL;
+    return properties_.read(*u, property, out);
+}
+
+int32_t Session::writeProperty(uint32_t window, uint32_t control, int32_t property,
+                               const kc_value *value) {
+    Unit *u = unit(control);
+    const auto rule = propertyRule(property);
+    if (window != KC_MAIN_WINDOW || !u || !value || !rule || !valueFits(*rule, *value))
+        return KC_BAD_CALL;
+    if (rule->text)
+        return properties_.writeText(*u, property,
+                                     value->tag == KC_TEXT && value->as.text ? value->as.text : "");
+    return properties_.writeInteger(*u, property, static_cast<int32_t>(value->as.integer));
+}
+
+bool ensureApplication(std::string *why) {
+    if (!registerWindowClasses()) {
+        *why = "Rozorav could not register its window classes.";
+        return false;
+    }
+    return true;
+}
+
+int runMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kOpenCommandLineFiles && !msg.hwnd) {
+            std::unique_ptr<std::vector<std::string>> files(
+                reinterpret_cast<std::vector<std::string> *>(msg.lParam));
+            Session::get().filesDropped(KC_WINDOW_UNIT, std::move(*files));
+            continue;
+        }
+        MainWindow *window = Session::get().window();
+        if (window && window->preTranslate(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void endProcess(int code) {
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+namespace session {
+
+bool take(ProgramParts parts, std::string *why) {
+    return Session::get().take(std::move(parts), why);
+}
+int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
+    return runCommand(cmd, args, count, result);
+}
+int32_t readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
+    return Session::get().readProperty(window, control, property, out);
+}
+int32_t writeProperty(uint32_t window, uint32_t control, int32_t property, const kc_value *value) {
+    return Session::get().writeProperty(window, control, property, value);
+}
+void exitProgram(int32_t code) {
+    Session::get().exitProgram(code);
+}
+int32_t runMessageLoop() {
+    return kcore::runMessageLoop();
+}
+int32_t showStartupWindow() {
+    return Session::get().showStartupWindow();
+}
+void registerShutdown(kc_routine routine) {
+    Session::get().registerShutdown(routine);
+}
+int32_t runJob(kc_job job, void *context) {
+    return kcore::runJob(Session::get().windowHandle(), job, context);
+}
+bool isDialog(uint32_t control) {
+    const Unit *u = Session::get().unit(control);
+    return u && u->def.type == KC_TYPE_DIALOG;
+}
+void showMessage(std::string_view gbk) {
+    kcore::showMessage(Session::get().windowHandle(), gbk);
+}
+void offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
+    kcore::offerToOpen(Session::get().windowHandle(), gbk, pathGb18030);
+}
+bool chooseFile(uint32_t dialog) {
+    return kcore::chooseFile(Session::get().windowHandle(), Session::get().unit(dialog)->dialog);
+}
+void closeWindow() {
+    if (MainWindow *window = Session::get().window())
+        window->close();
+}
+
+} // namespace session
+} // namespace kcore
