@@ -195,21 +195,24 @@ bool ensureApplication(std::string *why) {
     return true;
 }
 
+void handleMessage(const MSG &msg) {
+    if (msg.message == kOpenCommandLineFiles && !msg.hwnd) {
+        std::unique_ptr<std::vector<std::string>> files(
+            reinterpret_cast<std::vector<std::string> *>(msg.lParam));
+        Session::get().filesDropped(KC_WINDOW_UNIT, std::move(*files));
+        return;
+    }
+    MainWindow *window = Session::get().window();
+    if (window && window->preTranslate(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
 int runMessageLoop() {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kOpenCommandLineFiles && !msg.hwnd) {
-            std::unique_ptr<std::vector<std::string>> files(
-                reinterpret_cast<std::vector<std::string> *>(msg.lParam));
-            Session::get().filesDropped(KC_WINDOW_UNIT, std::move(*files));
-            continue;
-        }
-        MainWindow *window = Session::get().window();
-        if (window && window->preTranslate(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        handleMessage(msg);
     return static_cast<int>(msg.wParam);
 }
 

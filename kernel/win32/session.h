@@ -54,6 +54,9 @@ class Session {
     ShutdownRoutine shutdown_;
 };
 
+// One message of the loop: the window's own keys first, then the control's.
+void handleMessage(const MSG &msg);
+
 // The paths named on this process's command line after the program's own name.
 std::vector<std::string> commandLineFiles();
 
