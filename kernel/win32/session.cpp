@@ -18,6 +18,8 @@ namespace {
 
 constexpr UINT kOpenCommandLineFiles = WM_APP + 2;
 
+std::function<std::vector<std::string>()> startFileSource;
+
 std::string copyText(const char *s) {
     return s ? std::string(s) : std::string();
 }
@@ -130,6 +132,10 @@ std::vector<std::string> commandLineFiles() {
     return files;
 }
 
+void setStartFileSource(std::function<std::vector<std::string>()> source) {
+    startFileSource = std::move(source);
+}
+
 int32_t Session::showStartupWindow() {
     window_ = std::make_unique<MainWindow>(
         units_, icons_,
@@ -152,7 +158,7 @@ int32_t Session::showStartupWindow() {
     lastDispatchedSize_ = window_->size();
     dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
     window_->show();
-    std::vector<std::string> files = commandLineFiles();
+    std::vector<std::string> files = startFileSource ? startFileSource() : commandLineFiles();
     if (!files.empty()) {
         auto *held = new std::vector<std::string>(std::move(files));
         PostThreadMessageW(GetCurrentThreadId(), kOpenCommandLineFiles, 0,

@@ -9,6 +9,7 @@
 #include "properties.h"
 #include "win_unit.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,5 +60,9 @@ void handleMessage(const MSG &msg);
 
 // The paths named on this process's command line after the program's own name.
 std::vector<std::string> commandLineFiles();
+
+// Where the files to open at start come from: commandLineFiles unless
+// replaced (tests name their own); an empty function restores it.
+void setStartFileSource(std::function<std::vector<std::string>()> source);
 
 } // namespace kcore

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -37,12 +38,15 @@ class Win32Window : public ::testing::Test {
                                        &kc_native, &parts, &why))
             << why;
         ASSERT_TRUE(Session::get().take(std::move(parts), &why)) << why;
+        // The test's own arguments are no files to open.
+        kcore::setStartFileSource([this] { return startFiles_; });
         Session::get().showStartupWindow();
         pump();
     }
     void TearDown() override {
         rozorav::rozorav_shutdown();
         Session::get().reset();
+        kcore::setStartFileSource({});
         pump();
     }
 
@@ -61,6 +65,7 @@ class Win32Window : public ::testing::Test {
     }
 
     HWND window() const { return Session::get().windowHandle(); }
+    std::vector<std::string> startFiles_;
     HWND edit(uint32_t unit) const { return Session::get().unit(unit)->edit; }
     int64_t integer(uint32_t unit, kc_property p) const {
         kc_value out{};
@@ -202,6 +207,19 @@ TEST_F(Win32Window, HoverLightsALabelAndTheSurfaceRestsBoth) {
     EXPECT_EQ(integer(u::label1, KC_PROP_BACK_COLOUR), rest);
 }
 
+TEST_F(Win32Window, AButtonIsLitWhileThePointerRestsOnIt) {
+    const RECT close = box(u::button3);
+    const POINT over{box(u::picture1).left + close.left + 3, close.top + 3};
+    POINT screen = over;
+    ClientToScreen(window(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    mouse(WM_MOUSEMOVE, over.x, over.y);
+    EXPECT_EQ(Session::get().window()->litButton(), u::button3);
+    SetCursorPos(0, 700);
+    mouse(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(Session::get().window()->litButton(), 0u);
+}
+
 TEST_F(Win32Window, DoubleClickOnlyOnTheWindowsOwnSurfaceResizesIt) {
     for (const POINT at : {POINT{200, 100}, POINT{60, 280}, POINT{100, 5}, POINT{20, 12}}) {
         mouse(WM_LBUTTONDBLCLK, at.x, at.y, MK_LBUTTON);
@@ -289,7 +307,8 @@ TEST_F(Win32Window, PaintsTheSkinAndTheLabelColours) {
 #ifdef KC_EVENT_FILES_DROPPED
 // A drop on the window keeps the paths, in GB18030, for the program.
 TEST_F(Win32Window, DroppedFilesReachTheProgram) {
-    const std::wstring names = L"C:\\p\\\u56fe.gif\0C:\\p\\b.png\0";
+    // Each name ends in a zero, and the list in one more.
+    const std::wstring names(L"C:\\p\\\u56fe.gif\0C:\\p\\b.png\0", 22);
     const size_t bytes = sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GHND, bytes);
     auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
@@ -301,6 +320,19 @@ TEST_F(Win32Window, DroppedFilesReachTheProgram) {
     SendMessageW(window(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
     EXPECT_EQ(kcore::droppedFiles(),
               (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif", "C:\\p\\b.png"}));
+}
+
+// Files named at start are a drop on the window once the loop runs.
+class OpenWith : public Win32Window {
+  protected:
+    void SetUp() override {
+        startFiles_ = {"C:\\p\\\xCD\xBC.gif"};
+        Win32Window::SetUp();
+    }
+};
+
+TEST_F(OpenWith, FilesNamedAtStartAreDroppedOnTheWindow) {
+    EXPECT_EQ(kcore::droppedFiles(), (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
 }
 #endif
 
