@@ -203,13 +203,10 @@ void blend(HDC dc, HDC source, HBITMAP bitmap, int x, int y, int w, int h, int s
     SelectObject(source, old);
 }
 
-// Where the window was last closed when a monitor still shows its title bar.
+// Where the window was last closed when a monitor still shows it there.
 POINT startingPlace(POINT designed) {
     const std::optional<POINT> stored = rememberedPlace();
-    if (!stored)
-        return designed;
-    const POINT grip{stored->x + 30, stored->y + 12};
-    return MonitorFromPoint(grip, MONITOR_DEFAULTTONULL) ? *stored : designed;
+    return stored ? onAScreen(*stored, designed) : designed;
 }
 
 void noteFirstPaint() {
@@ -864,13 +861,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         const int32_t now = state();
         if (now == KC_STATE_NORMAL && lastState_ == KC_STATE_MAXIMISED) {
             // Back from maximised the window stands where it stood before.
-            const POINT place{normalPlace_.left, normalPlace_.top};
-            const POINT grip{place.x + 30, place.y + 12};
-            if (MonitorFromPoint(grip, MONITOR_DEFAULTTONULL)) {
-                lastState_ = now;
-                SetWindowPos(window_, nullptr, place.x, place.y, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            const POINT place = onAScreen(POINT{normalPlace_.left, normalPlace_.top}, position());
+            lastState_ = now;
+            SetWindowPos(window_, nullptr, place.x, place.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         lastState_ = now;
         if (now == KC_STATE_NORMAL && IsWindowVisible(window_))

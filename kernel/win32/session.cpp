@@ -198,6 +198,8 @@ bool ensureApplication(std::string *why) {
         *why = "Rozorav could not register its window classes.";
         return false;
     }
+    // A job's wait runs the same step as the loop.
+    setMessageHandler(&handleMessage);
     return true;
 }
 

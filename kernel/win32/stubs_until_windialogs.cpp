@@ -38,12 +38,19 @@ bool jobRunning() {
     return running;
 }
 
+void setMessageHandler(MessageHandler) {}
+
 std::optional<POINT> rememberedPlace() {
     return place;
 }
 
 void rememberPlace(POINT topLeft) {
     place = topLeft;
+}
+
+POINT onAScreen(POINT wanted, POINT fallback) {
+    return MonitorFromPoint(POINT{wanted.x + 30, wanted.y + 12}, MONITOR_DEFAULTTONULL) ? wanted
+                                                                                        : fallback;
 }
 
 } // namespace kcore

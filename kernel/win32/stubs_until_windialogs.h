@@ -33,9 +33,14 @@ void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030
 // Runs the job on a worker thread while the window's messages keep running.
 int32_t runJob(HWND window, kc_job job, void *context);
 bool jobRunning();
+// What the job's wait does with each message: the window loop's own step.
+using MessageHandler = void (*)(const MSG &);
+void setMessageHandler(MessageHandler handler);
 
 // Where the window was last closed, if stored.
 std::optional<POINT> rememberedPlace();
 void rememberPlace(POINT topLeft);
+// `wanted` when a monitor shows its title bar (30 right, 12 down), else `fallback`.
+POINT onAScreen(POINT wanted, POINT fallback);
 
 } // namespace kcore
