@@ -189,6 +189,31 @@ TEST_F(Win32Window, TabGoesThroughTheBoxesThenTheActionLabels) {
     EXPECT_EQ(Session::get().window()->focusedLabel(), u::label2);
 }
 
+int clicks = 0;
+void countClick(int32_t, int32_t, int32_t) {
+    ++clicks;
+}
+
+TEST_F(Win32Window, EnterOrSpaceOnAFocusedLabelClicksItOnce) {
+    Session::get().unit(u::label1)->handlers[KC_EVENT_LEFT_RELEASED] = &countClick;
+    struct Case {
+        WPARAM key;
+        LPARAM flags;
+        int clicks;
+    };
+    const Case cases[] = {
+        {VK_RETURN, 1, 1}, {VK_SPACE, 1, 1}, {VK_RETURN, 0x40000001, 0}, {'A', 1, 0}};
+    SetFocus(edit(u::edit3));
+    key(VK_TAB);
+    ASSERT_EQ(Session::get().window()->focusedLabel(), u::label1);
+    for (const Case &c : cases) {
+        clicks = 0;
+        PostMessageW(window(), WM_KEYDOWN, c.key, c.flags);
+        pump();
+        EXPECT_EQ(clicks, c.clicks) << c.key << " " << c.flags;
+    }
+}
+
 TEST_F(Win32Window, HoverLightsALabelAndTheSurfaceRestsBoth) {
     const int64_t lit = rgb(236, 236, 236), rest = rgb(187, 232, 234);
     const RECT l1 = box(u::label1), l2 = box(u::label2);
