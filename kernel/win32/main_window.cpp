@@ -21,6 +21,13 @@ const wchar_t kEyeClass[] = L"RozoravEye";
 constexpr int kShortestFrameMs = 50;
 constexpr UINT_PTR kFirstAnimationTimer = 100;
 constexpr UINT kNoteFirstPaint = WM_APP + 1;
+constexpr UINT kDropReady = WM_APP + 2;
+
+struct PendingDrop {
+    uint32_t unit;
+    std::vector<std::string> paths;
+    POINT at;
+};
 
 // The password box: its content never shows unless the user asks.
 const char *const kPasswordBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2\x33"; // 编辑框3 in GBK
@@ -376,6 +383,12 @@ void MainWindow::show() {
     if (focusBeforeDeactivation_)
         SetFocus(focusBeforeDeactivation_);
     UpdateWindow(window_);
+}
+
+void MainWindow::dropLater(uint32_t unit, std::vector<std::string> paths, POINT at) {
+    auto *pending = new PendingDrop{unit, std::move(paths), at};
+    if (!PostMessageW(window_, kDropReady, 0, reinterpret_cast<LPARAM>(pending)))
+        delete pending;
 }
 
 void MainWindow::close() {
@@ -917,13 +930,19 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
                 paths.push_back(std::move(*gb18030));
         }
         DragFinish(drop);
-        // A drop on an action label is its own; anywhere else it is the window's.
-        uint32_t target = unitAt(at);
+        // Files dropped while work runs would start a second command inside it.
+        if (paths.empty() || jobRunning())
+            return 0;
+        const uint32_t target = unitAt(at);
         const Unit *u = unitById(target);
-        if (!u || u->def.type != KC_TYPE_LABEL)
-            target = KC_WINDOW_UNIT;
-        if (!paths.empty() && onFilesDropped)
-            onFilesDropped(target, std::move(paths));
+        const Box box = target == KC_WINDOW_UNIT || !u ? Box{} : absolute(*u);
+        dropLater(target, std::move(paths), POINT{at.x - box.left, at.y - box.top});
+        return 0;
+    }
+    case kDropReady: {
+        std::unique_ptr<PendingDrop> pending(reinterpret_cast<PendingDrop *>(l));
+        if (onFilesDropped)
+            onFilesDropped(pending->unit, std::move(pending->paths), pending->at);
         return 0;
     }
     case WM_CLOSE: {

@@ -70,8 +70,11 @@ class MainWindow {
 
     std::function<void(SIZE)> onResized;
     std::function<void()> onClosed;
-    // The files dropped on `unit` (GB18030 paths).
-    std::function<void(uint32_t unit, std::vector<std::string>)> onFilesDropped;
+    // Files dropped over `unit` (GB18030 paths) at `at` in the unit's own
+    // coordinates; called from the loop once the drop has ended.
+    std::function<void(uint32_t unit, std::vector<std::string>, POINT at)> onFilesDropped;
+    // Hands files to onFilesDropped from the loop, as a drop would.
+    void dropLater(uint32_t unit, std::vector<std::string> paths, POINT at);
 
     // Handles the keys the window takes before the control with the keyboard
     // sees them (Tab, and Enter or Space on a label); true when taken.

@@ -16,8 +16,6 @@
 namespace kcore {
 namespace {
 
-constexpr UINT kOpenCommandLineFiles = WM_APP + 2;
-
 std::function<std::vector<std::string>()> startFileSource;
 
 std::string copyText(const char *s) {
@@ -86,6 +84,9 @@ void Session::reset() {
     units_.clear();
     lastDispatchedSize_ = {};
     shutdown_.forget();
+#ifdef KC_EVENT_FILES_DROPPED
+    dropped_files::clear();
+#endif
 }
 
 Unit *Session::unit(uint32_t id) {
@@ -109,24 +110,31 @@ void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int
         h->second(x, y, buttons);
 }
 
-void Session::filesDropped(uint32_t unit, std::vector<std::string> paths) {
+void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, POINT at) {
 #ifdef KC_EVENT_FILES_DROPPED
-    setDroppedFiles(std::move(paths));
-    dispatch(unit, KC_EVENT_FILES_DROPPED);
+    if (jobRunning())
+        return;
+    const Unit *u = unit(unitId);
+    const uint32_t target =
+        u && u->handlers.count(KC_EVENT_FILES_DROPPED) ? unitId : KC_WINDOW_UNIT;
+    dropped_files::hold(std::move(paths));
+    dispatch(target, KC_EVENT_FILES_DROPPED, at.x, at.y, 0);
+    dropped_files::clear();
 #else
-    (void)unit;
+    (void)unitId;
     (void)paths;
+    (void)at;
 #endif
 }
 
-std::vector<std::string> commandLineFiles() {
+std::vector<std::string> filesNamedOnCommandLine() {
     std::vector<std::string> files;
     int count = 0;
     LPWSTR *args = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!args)
         return files;
     for (int i = 1; i < count; ++i)
-        if (auto path = rozorav::wide::pathFromWide(args[i]))
+        if (auto path = rozorav::wide::pathFromWide(args[i]); path && !path->empty())
             files.push_back(std::move(*path));
     LocalFree(args);
     return files;
@@ -151,19 +159,17 @@ int32_t Session::showStartupWindow() {
     };
     // Closing the start-up window ends the message loop.
     window_->onClosed = [] { PostQuitMessage(0); };
-    window_->onFilesDropped = [this](uint32_t unit, std::vector<std::string> paths) {
-        filesDropped(unit, std::move(paths));
+    window_->onFilesDropped = [this](uint32_t unit, std::vector<std::string> paths, POINT at) {
+        filesDropped(unit, std::move(paths), at);
     };
     // The first sizing: the layout runs before the window is ever seen.
     lastDispatchedSize_ = window_->size();
     dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
     window_->show();
-    std::vector<std::string> files = startFileSource ? startFileSource() : commandLineFiles();
-    if (!files.empty()) {
-        auto *held = new std::vector<std::string>(std::move(files));
-        PostThreadMessageW(GetCurrentThreadId(), kOpenCommandLineFiles, 0,
-                           reinterpret_cast<LPARAM>(held));
-    }
+    std::vector<std::string> files =
+        startFileSource ? startFileSource() : filesNamedOnCommandLine();
+    if (!files.empty())
+        window_->dropLater(KC_WINDOW_UNIT, std::move(files), POINT{0, 0});
     return KC_OK;
 }
 
@@ -204,12 +210,6 @@ bool ensureApplication(std::string *why) {
 }
 
 void handleMessage(const MSG &msg) {
-    if (msg.message == kOpenCommandLineFiles && !msg.hwnd) {
-        std::unique_ptr<std::vector<std::string>> files(
-            reinterpret_cast<std::vector<std::string> *>(msg.lParam));
-        Session::get().filesDropped(KC_WINDOW_UNIT, std::move(*files));
-        return;
-    }
     MainWindow *window = Session::get().window();
     if (window && window->preTranslate(msg))
         return;

@@ -36,8 +36,11 @@ class Session {
 
     // Runs the handler bound to (unit, event), if any.
     void dispatch(uint32_t unit, int32_t event, int32_t x = 0, int32_t y = 0, int32_t buttons = 0);
-    // Keeps `paths` for the program and raises the drop on `unit`.
-    void filesDropped(uint32_t unit, std::vector<std::string> paths);
+    // Files dropped over `unit` (GB18030 paths): raises KC_EVENT_FILES_DROPPED
+    // on the unit when it binds that event, else on the window's own unit,
+    // with the paths held for KC_CMD_DROPPED_FILES while its handler runs.
+    // Ignored when work is running.
+    void filesDropped(uint32_t unit, std::vector<std::string> paths, POINT at);
 
     MainWindow *window() const { return window_.get(); }
     HWND windowHandle() const { return window_ ? window_->handle() : nullptr; }
@@ -58,10 +61,11 @@ class Session {
 // One message of the loop: the window's own keys first, then the control's.
 void handleMessage(const MSG &msg);
 
-// The paths named on this process's command line after the program's own name.
-std::vector<std::string> commandLineFiles();
+// The paths named on this process's command line after the program's own
+// name, in GB18030; the launcher has no options, so each names a file.
+std::vector<std::string> filesNamedOnCommandLine();
 
-// Where the files to open at start come from: commandLineFiles unless
+// Where the files to open at start come from: filesNamedOnCommandLine unless
 // replaced (tests name their own); an empty function restores it.
 void setStartFileSource(std::function<std::vector<std::string>()> source);
 

@@ -40,6 +40,7 @@ class Win32Window : public ::testing::Test {
         ASSERT_TRUE(Session::get().take(std::move(parts), &why)) << why;
         // The test's own arguments are no files to open.
         kcore::setStartFileSource([this] { return startFiles_; });
+        beforeShowing();
         Session::get().showStartupWindow();
         pump();
     }
@@ -66,6 +67,7 @@ class Win32Window : public ::testing::Test {
 
     HWND window() const { return Session::get().windowHandle(); }
     std::vector<std::string> startFiles_;
+    virtual void beforeShowing() {}
     HWND edit(uint32_t unit) const { return Session::get().unit(unit)->edit; }
     int64_t integer(uint32_t unit, kc_property p) const {
         kc_value out{};
@@ -330,34 +332,71 @@ TEST_F(Win32Window, PaintsTheSkinAndTheLabelColours) {
 }
 
 #ifdef KC_EVENT_FILES_DROPPED
-// A drop on the window keeps the paths, in GB18030, for the program.
-TEST_F(Win32Window, DroppedFilesReachTheProgram) {
+// What the drop handler saw while it ran.
+struct Heard {
+    uint32_t unit = 0;
+    int32_t x = 0, y = 0;
+    std::vector<std::string> paths;
+};
+Heard heard;
+template <uint32_t Unit> void hearDrop(int32_t x, int32_t y, int32_t) {
+    heard = Heard{Unit, x, y, kcore::dropped_files::paths()};
+}
+
+HGLOBAL dropOf(const std::wstring &names, POINT at) {
     // Each name ends in a zero, and the list in one more.
-    const std::wstring names(L"C:\\p\\\u56fe.gif\0C:\\p\\b.png\0", 22);
     const size_t bytes = sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GHND, bytes);
     auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
     drop->pFiles = sizeof(DROPFILES);
-    drop->pt = POINT{10, 280};
+    drop->pt = at;
     drop->fWide = TRUE;
     std::memcpy(drop + 1, names.c_str(), (names.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(memory);
-    SendMessageW(window(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(kcore::droppedFiles(),
-              (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif", "C:\\p\\b.png"}));
+    return memory;
+}
+
+// A unit that binds the drop hears it at its own point; elsewhere the window does.
+TEST_F(Win32Window, DroppedFilesReachTheUnitThatBindsTheDrop) {
+    Session::get().unit(u::window)->handlers[KC_EVENT_FILES_DROPPED] = &hearDrop<u::window>;
+    Session::get().unit(u::label1)->handlers[KC_EVENT_FILES_DROPPED] = &hearDrop<u::label1>;
+    const RECT l1 = box(u::label1);
+    struct Case {
+        POINT at;
+        uint32_t unit;
+        POINT heardAt;
+    };
+    const Case cases[] = {
+        {{l1.left + 4, l1.top + 5}, u::label1, {4, 5}},
+        {{200, 100}, u::window, {200 - box(u::picture9).left, 100 - box(u::picture9).top}},
+        {{10, 280}, u::window, {10, 280}},
+    };
+    const std::wstring names(L"C:\\p\\\u56fe.gif\0C:\\p\\b.png\0", 22);
+    for (const Case &c : cases) {
+        heard = {};
+        SendMessageW(window(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(names, c.at)), 0);
+        pump();
+        EXPECT_EQ(heard.unit, c.unit) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(heard.x, c.heardAt.x);
+        EXPECT_EQ(heard.y, c.heardAt.y);
+        EXPECT_EQ(heard.paths, (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif", "C:\\p\\b.png"}));
+    }
+    EXPECT_TRUE(kcore::dropped_files::paths().empty()) << "held only while the handler runs";
 }
 
 // Files named at start are a drop on the window once the loop runs.
 class OpenWith : public Win32Window {
   protected:
-    void SetUp() override {
+    void beforeShowing() override {
         startFiles_ = {"C:\\p\\\xCD\xBC.gif"};
-        Win32Window::SetUp();
+        heard = {};
+        Session::get().unit(u::window)->handlers[KC_EVENT_FILES_DROPPED] = &hearDrop<u::window>;
     }
 };
 
 TEST_F(OpenWith, FilesNamedAtStartAreDroppedOnTheWindow) {
-    EXPECT_EQ(kcore::droppedFiles(), (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
+    EXPECT_EQ(heard.unit, u::window);
+    EXPECT_EQ(heard.paths, (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
 }
 #endif
 
