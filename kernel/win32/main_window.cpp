@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "readable_colour.h"
+#include "tab_order.h"
 #include "wide_text.h"
 
 #include <commctrl.h>
@@ -46,10 +47,6 @@ std::wstring displayed(std::string_view gbk) {
     for (unsigned char c : gbk)
         raw.push_back(c < 0x80 ? wchar_t(c) : wchar_t(0xFFFD));
     return raw;
-}
-
-bool keyboardClickable(const Unit &u) {
-    return u.def.type == KC_TYPE_LABEL && u.handlers.count(KC_EVENT_LEFT_RELEASED);
 }
 
 // Widgets that follow the pointer without a button held, as the Qt window's do.
@@ -670,21 +667,9 @@ void MainWindow::setFocusedLabel(uint32_t id) {
 }
 
 std::vector<Unit *> MainWindow::tabOrder() const {
-    std::vector<Unit *> edits, labels;
-    for (size_t i = 1; i < units_.size(); ++i) {
-        Unit &u = units_[i];
-        if (!u.edit && u.def.type == KC_TYPE_EDIT)
-            continue;
-        if (u.edit && (u.def.flags & KC_UNIT_FOCUSABLE))
-            edits.push_back(&u);
-        else if (keyboardClickable(u))
-            labels.push_back(&u);
-    }
-    const auto byLeft = [](const Unit *a, const Unit *b) { return a->def.left < b->def.left; };
-    std::stable_sort(edits.begin(), edits.end(), byLeft);
-    std::stable_sort(labels.begin(), labels.end(), byLeft);
-    edits.insert(edits.end(), labels.begin(), labels.end());
-    return edits;
+    // An edit box is made as its EDIT child; the labels are drawn by the window.
+    return tabOrderOf(
+        units_, [](const Unit &u) { return u.def.type != KC_TYPE_EDIT || u.edit != nullptr; });
 }
 
 void MainWindow::tab(bool back) {
