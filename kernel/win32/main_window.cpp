@@ -955,10 +955,22 @@ LRESULT MainWindow::handleEdit(HWND edit, UINT message, WPARAM w, LPARAM l) {
         case WM_SETFOCUS:
             setFocusedLabel(0);
             break;
-        case WM_MOUSEMOVE:
+        case WM_MOUSEMOVE: {
+            // The pointer may leave the window straight from a box at its edge.
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, edit, 0};
+            TrackMouseEvent(&track);
             recheckHover();
             dispatch_(u->def.id, KC_EVENT_POINTER_MOVED, x, y, buttonsOf(w));
             break;
+        }
+        case WM_MOUSELEAVE: {
+            POINT at;
+            GetCursorPos(&at);
+            const HWND under = WindowFromPoint(at);
+            if (under != window_ && !IsChild(window_, under))
+                dispatch_(KC_WINDOW_UNIT, KC_EVENT_POINTER_MOVED, 0, 0, 0);
+            break;
+        }
         case WM_LBUTTONUP: {
             const LRESULT r = DefSubclassProc(edit, message, w, l);
             RECT box;

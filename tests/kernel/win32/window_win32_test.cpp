@@ -232,6 +232,10 @@ TEST_F(Win32Window, HoverLightsALabelAndTheSurfaceRestsBoth) {
     SetCursorPos(0, 700); // far off the window
     mouse(WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(integer(u::label1, KC_PROP_BACK_COLOUR), rest);
+    // Straight out of the path box at the window's edge rests them too.
+    mouse(WM_MOUSEMOVE, l1.left + 5, l1.top + 5);
+    SendMessageW(edit(u::edit1), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(integer(u::label1, KC_PROP_BACK_COLOUR), rest);
 }
 
 TEST_F(Win32Window, AButtonIsLitWhileThePointerRestsOnIt) {
