@@ -249,13 +249,13 @@ bool registerWindowClasses() {
         window.style = CS_DBLCLKS;
         window.lpfnWndProc = windowProc;
         window.hInstance = GetModuleHandleW(nullptr);
-        window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         window.lpszClassName = kWindowClass;
         WNDCLASSEXW eye{};
         eye.cbSize = sizeof(eye);
         eye.lpfnWndProc = eyeProc;
         eye.hInstance = GetModuleHandleW(nullptr);
-        eye.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        eye.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         eye.lpszClassName = kEyeClass;
         return RegisterClassExW(&window) != 0 && RegisterClassExW(&eye) != 0;
     }();
