@@ -3,6 +3,7 @@
 #include "blocks.h"
 #include "gbk.h"
 #include "kc_values.h"
+#include "kept_properties.h"
 #include "main_window.h"
 #include "wide_text.h"
 
@@ -44,9 +45,6 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
     case KC_PROP_HEIGHT:
         *out = integer(window ? window->size().cy : u.geometry.height);
         return KC_OK;
-    case KC_PROP_BACK_COLOUR:
-        *out = integer(u.backColour);
-        return KC_OK;
     case KC_PROP_WINDOW_STATE:
         if (!window)
             return KC_BAD_CALL;
@@ -62,46 +60,17 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
                 return KC_FAILED;
             }
             *out = textValue(*gbk);
-        } else {
-            *out = textValue(u.text);
+            return KC_OK;
         }
-        return KC_OK;
-    case KC_PROP_DIALOG_MODE:
-        *out = integer(u.dialog.mode);
-        return KC_OK;
-    case KC_PROP_FILE_NAME:
-        *out = textValue(u.dialog.fileName);
-        return KC_OK;
-    case KC_PROP_FILE_TYPES:
-        *out = textValue(u.dialog.fileTypes);
-        return KC_OK;
-    case KC_PROP_FILE_TYPE_INDEX:
-        *out = integer(u.dialog.typeIndex);
-        return KC_OK;
-    case KC_PROP_PROPOSED_NAME:
-        *out = textValue(u.dialog.proposedName);
-        return KC_OK;
+        return readKept(u, property, out);
     default:
-        return KC_BAD_CALL;
+        return readKept(u, property, out);
     }
 }
 
 int32_t Properties::writeText(Unit &u, int32_t property, std::string_view gbk) {
-    if (property == KC_PROP_FILE_NAME) {
-        u.dialog.fileName = gbk;
-        return KC_OK;
-    }
-    if (property == KC_PROP_FILE_TYPES) {
-        u.dialog.fileTypes = gbk;
-        u.dialog.typeIndex = rememberedTypeIndex(gbk);
-        return KC_OK;
-    }
-    if (property == KC_PROP_PROPOSED_NAME) {
-        u.dialog.proposedName = gbk;
-        return KC_OK;
-    }
     if (property != KC_PROP_TEXT)
-        return KC_BAD_CALL;
+        return writeDialogText(u, property, gbk);
     u.text = gbk;
     if (window_) {
         if (u.edit)
@@ -153,10 +122,10 @@ int32_t Properties::writeInteger(Unit &u, int32_t property, int32_t v) {
         setWindowState(v);
         return KC_OK;
     case KC_PROP_DIALOG_MODE:
-        u.dialog.mode = v;
+        u.dialogMode = v;
         return KC_OK;
     case KC_PROP_FILE_TYPE_INDEX:
-        u.dialog.typeIndex = v;
+        u.typeIndex = v;
         return KC_OK;
     default:
         return KC_BAD_CALL;

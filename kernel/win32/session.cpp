@@ -209,7 +209,13 @@ void offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
     kcore::offerToOpen(Session::get().windowHandle(), gbk, pathGb18030);
 }
 bool chooseFile(uint32_t dialog) {
-    return kcore::chooseFile(Session::get().windowHandle(), Session::get().unit(dialog)->dialog);
+    Unit &u = *Session::get().unit(dialog);
+    FileDialogState state{u.dialogMode, u.fileName, u.fileTypes, u.typeIndex, u.proposedName};
+    if (!kcore::chooseFile(Session::get().windowHandle(), state))
+        return false;
+    u.fileName = state.fileName;
+    u.typeIndex = state.typeIndex;
+    return true;
 }
 void closeWindow() {
     if (MainWindow *window = Session::get().window())

@@ -28,8 +28,12 @@ struct Unit {
     std::string text; // GBK: caption, content or title
     Box geometry;     // relative to the parent unit
     uint32_t backColour = KC_COLOUR_DEFAULT;
-    HWND edit = nullptr;    // the edit control of an edit box
-    FileDialogState dialog; // common dialog
+    HWND edit = nullptr;      // the edit control of an edit box
+    int64_t dialogMode = 0;   // common dialog
+    std::string fileName;     // common dialog: GB18030 path
+    std::string fileTypes;    // common dialog: offered types, GBK, ";;"-joined
+    int64_t typeIndex = 0;    // common dialog: the type chosen
+    std::string proposedName; // common dialog: GB18030 path a save proposes
     std::map<int32_t, kc_event_handler> handlers;
     GifPicture picture;    // background picture, picture, or normal face
     GifPicture litPicture; // graphic button: lit face
