@@ -844,7 +844,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_GETMINMAXINFO: {
         // Maximised, the window fills the work area of its monitor, not the taskbar.
         auto *info = reinterpret_cast<MINMAXINFO *>(l);
-        MONITORINFO monitor{sizeof(monitor)};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
         if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
             info->ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left,
                                    monitor.rcWork.top - monitor.rcMonitor.top};
