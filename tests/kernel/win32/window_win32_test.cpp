@@ -172,6 +172,25 @@ TEST_F(Win32Window, WrittenTextShowsInTheControls) {
     EXPECT_EQ(std::wstring(shown), L"\u89e3\u5bc6\u56fe\u7247");
 }
 
+TEST_F(Win32Window, TheDialogKeepsWhatIsWrittenToIt) {
+    const std::string types = *rozorav::gbk::fromUtf8("图片 (*.gif);;所有文件 (*)");
+    for (const kc_property p : {KC_PROP_FILE_NAME, KC_PROP_FILE_TYPES, KC_PROP_PROPOSED_NAME}) {
+        const kc_value v = rozorav::values::text(types.c_str());
+        ASSERT_EQ(Session::get().writeProperty(KC_MAIN_WINDOW, u::dialog1, p, &v), KC_OK);
+        kc_value out{};
+        ASSERT_EQ(Session::get().readProperty(KC_MAIN_WINDOW, u::dialog1, p, &out), KC_OK);
+        rozorav::Text owned(out.as.text);
+        EXPECT_EQ(std::string(owned.view()), types) << p;
+    }
+    write(u::dialog1, KC_PROP_DIALOG_MODE, 1);
+    write(u::dialog1, KC_PROP_FILE_TYPE_INDEX, 1);
+    EXPECT_EQ(integer(u::dialog1, KC_PROP_DIALOG_MODE), 1);
+    EXPECT_EQ(integer(u::dialog1, KC_PROP_FILE_TYPE_INDEX), 1);
+    kc_value out{};
+    EXPECT_EQ(Session::get().readProperty(KC_MAIN_WINDOW, u::dialog1, KC_PROP_WINDOW_STATE, &out),
+              KC_BAD_CALL);
+}
+
 TEST_F(Win32Window, TabGoesThroughTheBoxesThenTheActionLabels) {
     SetFocus(edit(u::edit1));
     const std::pair<HWND, uint32_t> order[] = {
