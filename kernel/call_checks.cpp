@@ -1,6 +1,6 @@
 #include "call_checks.h"
 
-#include "session.h"
+#include "kernel_session.h"
 
 #include <limits>
 
@@ -9,11 +9,6 @@ namespace {
 
 constexpr int64_t kInt32Low = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32High = std::numeric_limits<int32_t>::max();
-
-bool isDialog(uint32_t control) {
-    const Unit *u = Session::get().unit(control);
-    return u && u->def.type == KC_TYPE_DIALOG;
-}
 
 bool fits(Arg kind, const kc_value &v) {
     switch (kind) {
@@ -32,7 +27,7 @@ bool fits(Arg kind, const kc_value &v) {
     case Arg::Window:
         return v.tag == KC_CONTROL && v.as.control == KC_MAIN_WINDOW;
     case Arg::Dialog:
-        return v.tag == KC_CONTROL && isDialog(v.as.control);
+        return v.tag == KC_CONTROL && session::isDialog(v.as.control);
     }
     return false;
 }

@@ -12,7 +12,8 @@ namespace kcore {
 // options, so every argument names a file.
 std::vector<std::string> filesNamedOnCommandLine();
 
-// The same split of a NUL-separated argument block as /proc/self/cmdline holds.
+// Linux: the same split of a NUL-separated argument block as
+// /proc/self/cmdline holds.
 std::vector<std::string> filesNamedIn(const std::string &argumentBlock);
 
 } // namespace kcore

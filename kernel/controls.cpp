@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "readable_colour.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -54,30 +56,14 @@ class EyeButton : public QAbstractButton {
     }
 };
 
-// WCAG 2 relative luminance.
-double luminance(const QColor &c) {
-    const auto channel = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 } // namespace
 
 QColor readableOn(const QColor &back, const QColor &text) {
-    // 4.5 to 1 is the least that reads at a glance; a little over it survives
-    // the rounding of drawn pixels.
-    constexpr double kLeast = 4.6;
-    const bool darken = luminance(back) > 0.18;
-    QColor c = text;
-    for (int step = 0; step < 100 && contrast(c, back) < kLeast; ++step)
-        c = darken ? c.darker(105) : c.lighter(105);
-    return contrast(c, back) < kLeast ? (darken ? QColor(Qt::black) : QColor(Qt::white)) : c;
+    const auto word = [](const QColor &c) {
+        return static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+    };
+    const uint32_t readable = readableOn(word(back), word(text));
+    return QColor(readable & 0xFF, (readable >> 8) & 0xFF, (readable >> 16) & 0xFF);
 }
 
 QPoint onAScreen(QPoint wanted, QPoint fallback) {

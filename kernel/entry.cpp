@@ -1,7 +1,8 @@
 // The module's only export: the start-up entry the launcher looks up.
 #include "command_line.h"
 #include "image_loader.h"
-#include "session.h"
+#include "kernel_session.h"
+#include "message_loop.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +25,11 @@ void startProgram(const void *image) {
         std::exit(1);
     }
     kc_event_handler start = loaded.start;
-    if (!kcore::Session::get().take(std::move(loaded), &why)) {
+    if (!kcore::session::take(std::move(loaded), &why)) {
         std::fprintf(stderr, "rozorav: %s\n", why.c_str());
         return;
     }
-    kcore::Session::get().openAtStart(kcore::filesNamedOnCommandLine());
+    kcore::session::openAtStart(kcore::filesNamedOnCommandLine());
     start(0, 0, 0);
 }
 
@@ -36,7 +37,13 @@ void startProgram(const void *image) {
 
 // Loads and checks the program image before handing out the start routine,
 // so a damaged image takes the launcher's failure path.
-extern "C" __attribute__((visibility("default"))) kc_start_routine GetStartUp(int32_t key) {
+#ifdef _WIN32
+#define KCORE_EXPORT __declspec(dllexport)
+#else
+#define KCORE_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" KCORE_EXPORT kc_start_routine GetStartUp(int32_t key) {
     if (key != KC_STARTUP_KEY)
         return nullptr;
     const kc_native_table *native = kcore::exportedNativeTable();

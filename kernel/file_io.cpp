@@ -2,12 +2,12 @@
 
 #include "blocks.h"
 #include "file_output.h"
+#include "file_reading.h"
 #include "gbk.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,20 +70,6 @@ FileResult failedSave(const rozorav::files::Outcome &outcome) {
     }
 }
 
-// MemAvailable of /proc/meminfo: what can be used without swapping out the rest.
-uint64_t availableMemory() {
-    std::FILE *f = std::fopen("/proc/meminfo", "re");
-    if (!f)
-        return UINT64_MAX;
-    char line[256];
-    unsigned long long kib = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f))
-        found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
-    std::fclose(f);
-    return found ? static_cast<uint64_t>(kib) * 1024 : UINT64_MAX;
-}
-
 // GB18030, not GBK: a name with characters GBK lacks still reaches its file.
 std::string localPath(const char *gbkPath) {
     return rozorav::gbk::convert(gbkPath ? gbkPath : "", "GB18030", "UTF-8")
@@ -96,7 +82,7 @@ FileResult readWholeFile(const char *gbkPath) {
     const std::string path = localPath(gbkPath);
     if (path.empty())
         return failed(ENOENT);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = openForReading(path);
     if (fd < 0)
         return failed(errno);
     struct stat st {};

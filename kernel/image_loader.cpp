@@ -5,7 +5,6 @@
 #include "service_slots.h"
 
 #include <cstring>
-#include <dlfcn.h>
 
 namespace kcore {
 namespace {
@@ -18,10 +17,6 @@ bool refuse(std::string *why, std::string reason) {
 }
 
 } // namespace
-
-const kc_native_table *exportedNativeTable() {
-    return static_cast<const kc_native_table *>(dlsym(RTLD_DEFAULT, KC_NATIVE_TABLE_SYMBOL));
-}
 
 bool loadProgram(const uint8_t *bytes, const kc_native_table *native, ProgramParts *parts,
                  std::string *why) {

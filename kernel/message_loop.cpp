@@ -41,12 +41,4 @@ void endProcess(int code) {
     std::exit(code);
 }
 
-void ShutdownRoutine::runOnce() {
-    if (done_)
-        return;
-    done_ = true;
-    if (routine_)
-        routine_();
-}
-
 } // namespace kcore

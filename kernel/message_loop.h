@@ -22,7 +22,13 @@ class ShutdownRoutine {
   public:
     void set(kc_routine routine) { routine_ = routine; }
     // Runs the routine, at most once until forget().
-    void runOnce();
+    void runOnce() {
+        if (done_)
+            return;
+        done_ = true;
+        if (routine_)
+            routine_();
+    }
     void forget() { *this = ShutdownRoutine(); }
 
   private:

@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "kc_values.h"
+#include "kept_properties.h"
 #include "qt_text.h"
 #include "window_builder.h"
 
@@ -52,9 +53,6 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
     case KC_PROP_HEIGHT:
         *out = integer(window ? window->height() : u.geometry.height());
         return KC_OK;
-    case KC_PROP_BACK_COLOUR:
-        *out = integer(u.backColour);
-        return KC_OK;
     case KC_PROP_WINDOW_STATE:
         if (!window)
             return KC_BAD_CALL;
@@ -70,46 +68,17 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
                 return KC_FAILED;
             }
             *out = textValue(*gbk);
-        } else {
-            *out = textValue(u.text);
+            return KC_OK;
         }
-        return KC_OK;
-    case KC_PROP_DIALOG_MODE:
-        *out = integer(u.dialogMode);
-        return KC_OK;
-    case KC_PROP_FILE_NAME:
-        *out = textValue(u.fileName);
-        return KC_OK;
-    case KC_PROP_FILE_TYPES:
-        *out = textValue(u.fileTypes);
-        return KC_OK;
-    case KC_PROP_FILE_TYPE_INDEX:
-        *out = integer(u.typeIndex);
-        return KC_OK;
-    case KC_PROP_PROPOSED_NAME:
-        *out = textValue(u.proposedName);
-        return KC_OK;
+        return readKept(u, property, out);
     default:
-        return KC_BAD_CALL;
+        return readKept(u, property, out);
     }
 }
 
 int32_t Properties::writeText(Unit &u, int32_t property, std::string_view gbk) {
-    if (property == KC_PROP_FILE_NAME) {
-        u.fileName = gbk;
-        return KC_OK;
-    }
-    if (property == KC_PROP_FILE_TYPES) {
-        u.fileTypes = gbk;
-        u.typeIndex = rememberedTypeIndex(gbk);
-        return KC_OK;
-    }
-    if (property == KC_PROP_PROPOSED_NAME) {
-        u.proposedName = gbk;
-        return KC_OK;
-    }
     if (property != KC_PROP_TEXT)
-        return KC_BAD_CALL;
+        return writeDialogText(u, property, gbk);
     u.text = gbk;
     if (auto *edit = dynamic_cast<EditWidget *>(u.widget))
         edit->setText(fromGbk(gbk));

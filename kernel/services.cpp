@@ -1,9 +1,7 @@
 // The service table: plain C entry points over the session, one for each
 // service of the list (kc_service_list.h), under the service's own name.
-#include "background_job.h"
 #include "blocks.h"
-#include "controls.h"
-#include "session.h"
+#include "kernel_session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +18,15 @@ void runtime_error(int32_t code) {
 }
 
 int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
-    return Session::get().command(cmd, args, count, result);
+    return session::command(cmd, args, count, result);
 }
 
 int32_t read_property(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
-    return Session::get().readProperty(window, control, property, out);
+    return session::readProperty(window, control, property, out);
 }
 
 int32_t write_property(uint32_t window, uint32_t control, int32_t property, const kc_value *value) {
-    return Session::get().writeProperty(window, control, property, value);
+    return session::writeProperty(window, control, property, value);
 }
 
 void *allocate(uint64_t size) {
@@ -38,19 +36,19 @@ void release(const void *block) {
     releaseBlock(block);
 }
 void exit(int32_t code) {
-    Session::get().exitProgram(code);
+    session::exitProgram(code);
 }
 int32_t message_loop(int32_t) {
-    return Session::get().runMessageLoop();
+    return session::runMessageLoop();
 }
 int32_t show_startup_window() {
-    return Session::get().showStartupWindow();
+    return session::showStartupWindow();
 }
 void register_shutdown(kc_routine routine) {
-    Session::get().registerShutdown(routine);
+    session::registerShutdown(routine);
 }
 int32_t run_job(kc_job job, void *context) {
-    return runJob(Session::get().window(), job, context);
+    return session::runJob(job, context);
 }
 
 } // namespace entry

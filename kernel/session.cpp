@@ -5,6 +5,7 @@
 #include "command_table.h"
 #include "controls.h"
 #include "dropped_files.h"
+#include "session_rules.h"
 #include "window_builder.h"
 
 #include <QApplication>
@@ -13,64 +14,19 @@
 #include <cstring>
 
 namespace kcore {
-namespace {
-
-std::string copyText(const char *s) {
-    return s ? std::string(s) : std::string();
-}
-
-// A unit as the session keeps it: its texts copied, its events bound to
-// the program's handlers. False when a binding names no handler.
-bool makeUnit(const kc_unit &def, const std::map<uint32_t, kc_event_handler> &handlers, Unit *u) {
-    u->def = def;
-    u->name = copyText(def.name);
-    u->text = copyText(def.text);
-    u->def.name = nullptr; // use the copies above
-    u->def.text = nullptr;
-    u->geometry = QRect(def.left, def.top, def.width, def.height);
-    u->backColour = def.back_colour;
-    for (uint32_t b = 0; b < def.binding_count; ++b) {
-        auto h = handlers.find(def.bindings[b].handler_offset);
-        if (h == handlers.end())
-            return false;
-        u->handlers[def.bindings[b].event] = h->second;
-    }
-    u->def.bindings = nullptr;
-    return true;
-}
-
-} // namespace
-
 Session &Session::get() {
     static Session session;
     return session;
 }
 
 bool Session::take(ProgramParts parts, std::string *why) {
-    if (!parts.services || parts.units.empty() || parts.units[0].type != KC_TYPE_WINDOW) {
-        *why = "the program image is incomplete";
+    if (!programFits(parts, why))
         return false;
-    }
     reset();
-    *parts.services = slotsNamed(parts.serviceSlots, serviceTable());
-    // The image stores no program-wide slots: they start empty.
-    if (parts.state)
-        std::memset(parts.state, 0, parts.stateBytes);
+    startProgramState(parts);
     icons_ = parts.icons;
     keepAlive_ = parts.image;
-    for (size_t i = 0; i < parts.units.size(); ++i) {
-        Unit u;
-        if (!makeUnit(parts.units[i], parts.handlers, &u)) {
-            *why = "an event is bound to a handler the program does not have";
-            return false;
-        }
-        if (i < parts.pictures.size())
-            u.picture = std::move(parts.pictures[i]);
-        if (i < parts.litPictures.size())
-            u.litPicture = std::move(parts.litPictures[i]);
-        units_.push_back(std::move(u));
-    }
-    return true;
+    return keepUnits(parts, units_, why);
 }
 
 void Session::reset() {
@@ -93,17 +49,8 @@ Unit *Session::unit(uint32_t id) {
 }
 
 void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int32_t buttons) {
-    Unit *u = unit(unitId);
-    if (!u)
-        return;
-    // A click on an action label would start a second command inside the first.
-    if (jobRunning() && u->def.type == KC_TYPE_LABEL &&
-        (event == KC_EVENT_CLICKED || event == KC_EVENT_LEFT_RELEASED ||
-         event == KC_EVENT_DOUBLE_CLICK))
-        return;
-    auto h = u->handlers.find(event);
-    if (h != u->handlers.end() && h->second)
-        h->second(x, y, buttons);
+    if (Unit *u = unit(unitId))
+        dispatchTo(*u, event, x, y, buttons, jobRunning());
 }
 
 int Session::showStartupWindow() {
@@ -155,23 +102,12 @@ int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_v
 }
 
 int32_t Session::readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
-    Unit *u = unit(control);
-    const auto rule = propertyRule(property);
-    if (window != KC_MAIN_WINDOW || !u || !out || !rule)
-        return KC_BAD_CALL;
-    return properties_.read(*u, property, out);
+    return readChecked(properties_, unit(control), window, property, out);
 }
 
 int32_t Session::writeProperty(uint32_t window, uint32_t control, int32_t property,
                                const kc_value *value) {
-    Unit *u = unit(control);
-    const auto rule = propertyRule(property);
-    if (window != KC_MAIN_WINDOW || !u || !value || !rule || !valueFits(*rule, *value))
-        return KC_BAD_CALL;
-    if (rule->text)
-        return properties_.writeText(*u, property,
-                                     value->tag == KC_TEXT && value->as.text ? value->as.text : "");
-    return properties_.writeInteger(*u, property, static_cast<int32_t>(value->as.integer));
+    return writeChecked(properties_, unit(control), window, property, value);
 }
 
 } // namespace kcore

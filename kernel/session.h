@@ -7,6 +7,7 @@
 
 #include "image_loader.h"
 #include "kcore_abi.h"
+#include "kernel_session.h"
 #include "message_loop.h"
 #include "properties.h"
 #include "unit.h"
@@ -74,11 +75,5 @@ class Session {
     ShutdownRoutine shutdown_;
     std::vector<std::string> startFiles_;
 };
-
-// The service table the kernel fills into a program: every service of the list.
-kc_services serviceTable();
-
-// A copy of `all` with only the slots numbered in `wanted`; the others stay null.
-kc_services slotsNamed(const std::set<uint32_t> &wanted, const kc_services &all);
 
 } // namespace kcore

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "event_router.h"
 #include "qt_text.h"
+#include "tab_order.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,11 +24,6 @@ void setApplicationIcon(const std::vector<kc_picture> &icons) {
 
 // The password box: its content never shows unless the user asks.
 const char *const kPasswordBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2\x33"; // 编辑框3 in GBK
-
-// A label whose click runs a handler can be reached and clicked from the keyboard.
-bool keyboardClickable(const Unit &u) {
-    return u.def.type == KC_TYPE_LABEL && u.handlers.count(KC_EVENT_LEFT_RELEASED);
-}
 
 // The widget of one control, of its unit's kind.
 QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDispatch &clicked) {
@@ -90,21 +86,9 @@ void stackInListOrder(std::vector<Unit> &units) {
 // Tab goes through the edit boxes, then the labels a key can click, each
 // group from left to right as designed.
 void tabInReadingOrder(std::vector<Unit> &units) {
-    std::vector<const Unit *> edits, labels;
-    for (size_t i = 1; i < units.size(); ++i) {
-        if (!units[i].widget)
-            continue;
-        if (units[i].def.flags & KC_UNIT_FOCUSABLE)
-            edits.push_back(&units[i]);
-        else if (keyboardClickable(units[i]))
-            labels.push_back(&units[i]);
-    }
-    const auto byLeft = [](const Unit *a, const Unit *b) { return a->def.left < b->def.left; };
-    std::stable_sort(edits.begin(), edits.end(), byLeft);
-    std::stable_sort(labels.begin(), labels.end(), byLeft);
-    edits.insert(edits.end(), labels.begin(), labels.end());
-    for (size_t i = 1; i < edits.size(); ++i)
-        QWidget::setTabOrder(edits[i - 1]->widget, edits[i]->widget);
+    const auto order = tabOrderOf(units, [](const Unit &u) { return u.widget != nullptr; });
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->widget, order[i]->widget);
 }
 
 // The window opens with the keyboard in the first edit box of the list, as

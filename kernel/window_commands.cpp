@@ -1,10 +1,8 @@
 // The commands that act on the window: message boxes, the common dialog,
 // closing, and the colours the program paints with.
 #include "command_bodies.h"
-#include "controls.h"
-#include "dialogs.h"
 #include "kc_values.h"
-#include "session.h"
+#include "kernel_session.h"
 
 namespace kcore::commands {
 
@@ -12,9 +10,9 @@ using rozorav::values::integer;
 
 int32_t messageBox(const Args &args, kc_value *result) {
     if (args.optionalInteger(1) == KC_BOX_OFFER_OPEN)
-        offerToOpen(Session::get().window(), args.text(0), args.text(2));
+        session::offerToOpen(args.text(0), args.text(2));
     else
-        showMessage(Session::get().window(), args.text(0));
+        session::showMessage(args.text(0));
     *result = integer(1);
     return KC_OK;
 }
@@ -26,14 +24,12 @@ int32_t colour(const Args &args, kc_value *result) {
 }
 
 int32_t showDialog(const Args &args, kc_value *result) {
-    Unit *dialog = Session::get().unit(args.control(0));
-    *result = integer(chooseFile(Session::get().window(), *dialog) ? 1 : 0);
+    *result = integer(session::chooseFile(args.control(0)) ? 1 : 0);
     return KC_OK;
 }
 
 int32_t closeWindow(const Args &, kc_value *result) {
-    if (MainWindow *window = Session::get().window())
-        window->close();
+    session::closeWindow();
     *result = integer(1);
     return KC_OK;
 }

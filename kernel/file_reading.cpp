@@ -1,0 +1,26 @@
+#include "file_reading.h"
+
+#include <cstdio>
+#include <fcntl.h>
+
+namespace kcore {
+
+int openForReading(const std::string &utf8Path) {
+    return ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// MemAvailable of /proc/meminfo: what can be used without swapping out the rest.
+uint64_t availableMemory() {
+    std::FILE *f = std::fopen("/proc/meminfo", "re");
+    if (!f)
+        return UINT64_MAX;
+    char line[256];
+    unsigned long long kib = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f))
+        found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+    std::fclose(f);
+    return found ? static_cast<uint64_t>(kib) * 1024 : UINT64_MAX;
+}
+
+} // namespace kcore

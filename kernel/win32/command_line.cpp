@@ -1,0 +1,26 @@
+// The files named when the program was started, from the process's own
+// command line in UTF-16.
+#include "command_line.h"
+
+#include "wide_text.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace kcore {
+
+std::vector<std::string> filesNamedOnCommandLine() {
+    std::vector<std::string> files;
+    int count = 0;
+    LPWSTR *args = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!args)
+        return files;
+    for (int i = 1; i < count; ++i)
+        if (auto path = rozorav::wide::pathFromWide(args[i]); path && !path->empty())
+            files.push_back(std::move(*path));
+    LocalFree(args);
+    return files;
+}
+
+} // namespace kcore

@@ -1,0 +1,203 @@
+#include "session.h"
+
+#include "call_checks.h"
+#include "command_table.h"
+#include "kernel_session.h"
+#include "session_rules.h"
+#include "wide_text.h"
+
+#include "dropped_files.h"
+
+#include <cstring>
+
+namespace kcore {
+namespace {
+
+std::function<std::vector<std::string>()> startFileSource;
+
+} // namespace
+
+Session &Session::get() {
+    static Session session;
+    return session;
+}
+
+bool Session::take(ProgramParts parts, std::string *why) {
+    if (!programFits(parts, why))
+        return false;
+    reset();
+    startProgramState(parts);
+    icons_ = parts.icons;
+    keepAlive_ = parts.image;
+    return keepUnits(parts, units_, why);
+}
+
+void Session::reset() {
+    properties_.attach(nullptr);
+    window_.reset();
+    keepAlive_.reset();
+    icons_.clear();
+    units_.clear();
+    lastDispatchedSize_ = {};
+    shutdown_.forget();
+    dropped_files::clear();
+}
+
+Unit *Session::unit(uint32_t id) {
+    for (Unit &u : units_)
+        if (u.def.id == id)
+            return &u;
+    return nullptr;
+}
+
+void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int32_t buttons) {
+    if (Unit *u = unit(unitId))
+        dispatchTo(*u, event, x, y, buttons, jobRunning());
+}
+
+void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, POINT at) {
+    if (jobRunning())
+        return;
+    const Unit *u = unit(unitId);
+    const uint32_t target =
+        u && u->handlers.count(KC_EVENT_FILES_DROPPED) ? unitId : KC_WINDOW_UNIT;
+    dropped_files::hold(std::move(paths));
+    dispatch(target, KC_EVENT_FILES_DROPPED, at.x, at.y, 0);
+    dropped_files::clear();
+}
+
+void setStartFileSource(std::function<std::vector<std::string>()> source) {
+    startFileSource = std::move(source);
+}
+
+int32_t Session::showStartupWindow() {
+    window_ = std::make_unique<MainWindow>(
+        units_, icons_,
+        [this](uint32_t unit, int32_t event, int32_t x, int32_t y, int32_t buttons) {
+            dispatch(unit, event, x, y, buttons);
+        });
+    properties_.attach(window_.get());
+    window_->onResized = [this](SIZE size) {
+        if (size.cx != lastDispatchedSize_.cx || size.cy != lastDispatchedSize_.cy) {
+            lastDispatchedSize_ = size;
+            dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
+        }
+    };
+    // Closing the start-up window ends the message loop.
+    window_->onClosed = [] { PostQuitMessage(0); };
+    window_->onFilesDropped = [this](uint32_t unit, std::vector<std::string> paths, POINT at) {
+        filesDropped(unit, std::move(paths), at);
+    };
+    // The first sizing: the layout runs before the window is ever seen.
+    lastDispatchedSize_ = window_->size();
+    dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
+    window_->show();
+    std::vector<std::string> files = startFileSource ? startFileSource() : std::move(startFiles_);
+    if (!files.empty())
+        window_->dropLater(KC_WINDOW_UNIT, std::move(files), POINT{0, 0});
+    return KC_OK;
+}
+
+void Session::exitProgram(int32_t code) {
+    runShutdown();
+    reset();
+    endProcess(code);
+}
+
+int32_t Session::readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
+    return readChecked(properties_, unit(control), window, property, out);
+}
+
+int32_t Session::writeProperty(uint32_t window, uint32_t control, int32_t property,
+                               const kc_value *value) {
+    return writeChecked(properties_, unit(control), window, property, value);
+}
+
+bool ensureApplication(std::string *why) {
+    if (!registerWindowClasses()) {
+        *why = "Rozorav could not register its window classes.";
+        return false;
+    }
+    // A job's wait runs the same step as the loop.
+    setMessageHandler(&handleMessage);
+    return true;
+}
+
+void handleMessage(const MSG &msg) {
+    MainWindow *window = Session::get().window();
+    if (window && window->preTranslate(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+int runMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        handleMessage(msg);
+    return static_cast<int>(msg.wParam);
+}
+
+void endProcess(int code) {
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+namespace session {
+
+bool take(ProgramParts parts, std::string *why) {
+    return Session::get().take(std::move(parts), why);
+}
+int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
+    return runCommand(cmd, args, count, result);
+}
+int32_t readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
+    return Session::get().readProperty(window, control, property, out);
+}
+int32_t writeProperty(uint32_t window, uint32_t control, int32_t property, const kc_value *value) {
+    return Session::get().writeProperty(window, control, property, value);
+}
+void exitProgram(int32_t code) {
+    Session::get().exitProgram(code);
+}
+int32_t runMessageLoop() {
+    return kcore::runMessageLoop();
+}
+int32_t showStartupWindow() {
+    return Session::get().showStartupWindow();
+}
+void registerShutdown(kc_routine routine) {
+    Session::get().registerShutdown(routine);
+}
+int32_t runJob(kc_job job, void *context) {
+    return kcore::runJob(Session::get().windowHandle(), job, context);
+}
+bool isDialog(uint32_t control) {
+    const Unit *u = Session::get().unit(control);
+    return u && u->def.type == KC_TYPE_DIALOG;
+}
+void showMessage(std::string_view gbk) {
+    kcore::showMessage(Session::get().windowHandle(), gbk);
+}
+void offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
+    kcore::offerToOpen(Session::get().windowHandle(), gbk, pathGb18030);
+}
+bool chooseFile(uint32_t dialog) {
+    Unit &u = *Session::get().unit(dialog);
+    FileDialogState state{u.dialogMode, u.fileName, u.fileTypes, u.typeIndex, u.proposedName};
+    if (!kcore::chooseFile(Session::get().windowHandle(), state))
+        return false;
+    u.fileName = state.fileName;
+    u.typeIndex = state.typeIndex;
+    return true;
+}
+void closeWindow() {
+    if (MainWindow *window = Session::get().window())
+        window->close();
+}
+void openAtStart(std::vector<std::string> pathsGb18030) {
+    Session::get().openAtStart(std::move(pathsGb18030));
+}
+
+} // namespace session
+} // namespace kcore
