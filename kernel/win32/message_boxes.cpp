@@ -1,6 +1,6 @@
 #include "message_boxes.h"
 
-#include "wide_text.h"
+#include "path_parts.h"
 #include "win_text.h"
 
 #include <shellapi.h>
@@ -35,27 +35,6 @@ bool openPath(const std::wstring &path) {
 // A parentless box still keeps the program's other windows from being used.
 UINT modality(HWND parent) {
     return parent ? MB_APPLMODAL : MB_TASKMODAL;
-}
-
-std::wstring absolutePath(const std::wstring &path) {
-    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n)
-        return path;
-    full.resize(written);
-    return full;
-}
-
-// The folder holding `file` (absolute); a drive's root keeps its backslash.
-std::wstring folderOf(const std::wstring &file) {
-    const size_t slash = file.find_last_of(L"\\/");
-    if (slash == std::wstring::npos)
-        return file;
-    const bool driveRoot = slash == 2 && file.size() > 1 && file[1] == L':';
-    return file.substr(0, driveRoot || slash == 0 ? slash + 1 : slash);
 }
 
 // ---- The three-choice box: a dialog template with no controls, laid out in
@@ -227,11 +206,8 @@ void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030
                                   : askOffer(parent, std::move(layout));
     if (chosen != 0 && chosen != 1)
         return;
-    const auto path = rozorav::wide::pathToWide(pathGb18030);
-    if (!path || path->empty())
-        return;
-    const std::wstring file = absolutePath(*path);
-    openPath(chosen == 0 ? file : folderOf(file));
+    if (const auto file = absolutePath(pathGb18030))
+        openPath(chosen == 0 ? *file : partsOf(*file).folder);
 }
 
 void setMessageBoxAnswerer(MessageBoxAnswerer a) {
