@@ -161,8 +161,8 @@ bool mayReplace(HWND parent, const std::string &gb18030Path) {
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return true; // the dialog opens the folder instead
     const std::wstring name = split(gb18030Path).name;
     std::wstring question;
     if (auto target = symlinkTargetOf(gb18030Path.c_str())) {
