@@ -45,6 +45,7 @@ class JobWindowTest : public ::testing::Test {
     static LRESULT CALLBACK proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == kPing) {
             runningWhenPinged = kcore::jobRunning();
+            cursorWhenPinged = GetCursor();
             pinged = true;
             return 0;
         }
@@ -62,6 +63,7 @@ class JobWindowTest : public ::testing::Test {
     HWND window = nullptr;
     static inline std::atomic<bool> pinged{false};
     static inline std::atomic<bool> runningWhenPinged{false};
+    static inline std::atomic<HCURSOR> cursorWhenPinged{nullptr};
 };
 
 // Runs a std::function as a job.
@@ -103,6 +105,28 @@ TEST_F(JobWindowTest, StripShowsTheReportedProgressAlongTheBottomThenGoes) {
     EXPECT_EQ(stripRect.right, 300);
     EXPECT_EQ(stripRect.bottom, 200);
     EXPECT_EQ(strip(), nullptr);
+}
+
+// Asks the window for its cursor as the system does when the mouse moves over
+// it; true when the window chose one itself.
+bool answersCursor(HWND window) {
+    return SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0;
+}
+
+TEST_F(JobWindowTest, BusyCursorOverTheWindowOnlyWhileTheJobRuns) {
+    bool answeredDuringJob = false;
+    HCURSOR cursorDuringJob = nullptr;
+    Job job{[&](kc_report_progress, void *) {
+        answeredDuringJob = answersCursor(window);
+        PostMessageW(window, kPing, 0, 0);
+        awaitFromJob([] { return pinged.load(); });
+        cursorDuringJob = cursorWhenPinged;
+    }};
+    kcore::runJob(window, &Job::run, &job);
+    EXPECT_TRUE(answeredDuringJob);
+    EXPECT_EQ(cursorDuringJob, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_APPSTARTING)));
+    EXPECT_FALSE(answersCursor(window));
 }
 
 TEST(BackgroundJob, RunsWithoutAWindow) {
