@@ -74,6 +74,8 @@ class ChooseFileTest : public PrivateSettings {
     void TearDown() override {
         kcore::setFileDialogAnswerer({});
         kcore::setMessageBoxAnswerer({});
+        if (!link.empty())
+            DeleteFileW(link.c_str());
         if (!existing.empty())
             DeleteFileW(existing.c_str());
         PrivateSettings::TearDown();
@@ -95,7 +97,7 @@ class ChooseFileTest : public PrivateSettings {
     std::vector<int> replies;                             // buttons pressed in message boxes
     std::vector<FileDialogState> shown;
     std::vector<std::wstring> questions;
-    std::wstring existing;
+    std::wstring existing, link;
 };
 
 TEST_F(ChooseFileTest, CancelChangesNothing) {
@@ -160,6 +162,25 @@ TEST_F(ChooseFileTest, SavingOverAFileAsksAndNoReturnsToTheDialog) {
     EXPECT_EQ(shown[1].proposedName, programPath(file));
     EXPECT_EQ(shown[1].typeIndex, 1);
     EXPECT_EQ(dialog.fileName, programPath(file));
+}
+
+TEST_F(ChooseFileTest, SavingOverALinkNamesWhereItPoints) {
+    const std::wstring target = makeExisting(L"rozorav-target.gif");
+    link = target.substr(0, target.rfind(L'\\') + 1) + L"rozorav-link.gif";
+    // Wine makes links that its own calls then do not see as links.
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+                      GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                      (GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!made)
+        GTEST_SKIP() << "no symbolic link can be made and seen here";
+    FileDialogState dialog{1, "", types, 0, ""};
+    answers = {{programPath(link), 0}};
+    replies = {0};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_EQ(questions, std::vector<std::wstring>{L"rozorav-link.gif 是指向 " + target +
+                                                   L" 的链接。\n要用新文件替换这个链接吗？（" +
+                                                   target + L" 不会被改动）"});
 }
 
 TEST_F(ChooseFileTest, CancelAfterDecliningToReplaceChangesNothing) {
