@@ -13,6 +13,13 @@ namespace {
 
 std::atomic<bool> running{false};
 
+void translateAndDispatch(const MSG &msg) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+MessageHandler handleMessage = translateAndDispatch;
+
 // What the worker reports, read by the window's thread as it waits.
 struct Shared {
     std::atomic<uint64_t> done{0};
@@ -164,6 +171,10 @@ void refreshCursor() {
 
 } // namespace
 
+void setMessageHandler(MessageHandler handler) {
+    handleMessage = handler ? handler : translateAndDispatch;
+}
+
 bool jobRunning() {
     return running.load();
 }
@@ -200,8 +211,7 @@ int32_t runJob(HWND window, kc_job job, void *context) {
                 quitCode = msg.wParam;
                 break;
             }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            handleMessage(msg);
         }
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

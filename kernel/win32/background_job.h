@@ -15,6 +15,12 @@ namespace kcore {
 // seen meanwhile is posted again after the job. Returns KC_OK.
 int32_t runJob(HWND window, kc_job job, void *context);
 
+// What the job's wait does with each message the thread gets other than
+// WM_QUIT: what the window's own loop does (keyboard navigation, messages to
+// the thread itself). Translates and dispatches unless set; null restores that.
+using MessageHandler = void (*)(const MSG &);
+void setMessageHandler(MessageHandler handler);
+
 // True while a job runs: the action labels ignore clicks then.
 bool jobRunning();
 

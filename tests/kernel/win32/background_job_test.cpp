@@ -129,6 +129,27 @@ TEST_F(JobWindowTest, BusyCursorOverTheWindowOnlyWhileTheJobRuns) {
     EXPECT_FALSE(answersCursor(window));
 }
 
+std::atomic<bool> threadMessageSeen{false};
+
+void noteThreadMessages(const MSG &msg) {
+    if (!msg.hwnd && msg.message == kPing)
+        threadMessageSeen = true;
+}
+
+TEST(BackgroundJob, MessagesGoThroughTheLoopsOwnHandling) {
+    const DWORD windowThread = GetCurrentThreadId();
+    threadMessageSeen = false;
+    kcore::setMessageHandler(&noteThreadMessages);
+    bool seenDuringJob = false;
+    Job job{[&](kc_report_progress, void *) {
+        PostThreadMessageW(windowThread, kPing, 0, 0);
+        seenDuringJob = awaitFromJob([] { return threadMessageSeen.load(); });
+    }};
+    kcore::runJob(nullptr, &Job::run, &job);
+    kcore::setMessageHandler(nullptr);
+    EXPECT_TRUE(seenDuringJob);
+}
+
 TEST(BackgroundJob, RunsWithoutAWindow) {
     bool ran = false;
     Job job{[&](kc_report_progress report, void *token) {
