@@ -1,0 +1,229 @@
+#include "dialogs.h"
+
+#include "file_io.h"
+#include "message_boxes.h"
+#include "path_parts.h"
+#include "settings.h"
+#include "wide_text.h"
+#include "win_text.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <algorithm>
+
+namespace kcore {
+namespace {
+
+FileDialogAnswerer &answerer() {
+    static FileDialogAnswerer a;
+    return a;
+}
+
+// Releases a COM interface when it goes out of scope.
+template <class T> struct ComRef {
+    T *p = nullptr;
+    ComRef() = default;
+    ComRef(const ComRef &) = delete;
+    ComRef &operator=(const ComRef &) = delete;
+    ~ComRef() {
+        if (p)
+            p->Release();
+    }
+    T *operator->() const { return p; }
+};
+
+// The shell dialogs want a single-threaded apartment on the window's thread.
+void enterApartment() {
+    static thread_local bool entered = false;
+    if (!entered) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        entered = true;
+    }
+}
+
+// Empty parts for a name that is not a path.
+PathParts split(const std::string &gb18030Path) {
+    const auto full = absolutePath(gb18030Path);
+    return full ? partsOf(*full) : PathParts{};
+}
+
+// Qt's rule for a filter's patterns: the last parenthesised list of these
+// characters closing the text.
+bool patternCharacter(wchar_t c) {
+    if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))
+        return true;
+    return std::wstring_view(L"_.,*? +;#-[]@{}/!<>$%&=^~:|").find(c) != std::wstring_view::npos;
+}
+
+std::wstring patternsOf(std::wstring_view filter) {
+    std::wstring_view words = filter;
+    const size_t open = filter.rfind(L'(');
+    if (!filter.empty() && filter.back() == L')' && open != std::wstring_view::npos) {
+        const std::wstring_view inside = filter.substr(open + 1, filter.size() - open - 2);
+        if (std::all_of(inside.begin(), inside.end(), patternCharacter))
+            words = inside;
+    }
+    std::wstring patterns;
+    size_t at = 0;
+    while (at < words.size()) {
+        const size_t end = std::min(words.find(L' ', at), words.size());
+        if (end > at) {
+            if (!patterns.empty())
+                patterns += L';';
+            patterns.append(words.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    return patterns.empty() ? L"*" : patterns;
+}
+
+std::vector<FileType> offeredTypes(std::string_view gbk) {
+    return gbk.empty() ? std::vector<FileType>() : fileTypesOf(fromGbk(gbk));
+}
+
+void startIn(IFileDialog *box, const std::wstring &folder) {
+    ComRef<IShellItem> item;
+    if (!folder.empty() &&
+        SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_PPV_ARGS(&item.p))))
+        box->SetFolder(item.p);
+}
+
+// The shell's own dialog; `state` as the answerer gets it.
+bool showShellDialog(HWND parent, FileDialogState &state) {
+    enterApartment();
+    const bool save = state.mode == 1;
+    ComRef<IFileDialog> box;
+    if (FAILED(CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr,
+                                CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&box.p))))
+        return false;
+    FILEOPENDIALOGOPTIONS options = 0;
+    box->GetOptions(&options);
+    options |= FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR | FOS_PATHMUSTEXIST;
+    if (save)
+        options &= ~FOS_OVERWRITEPROMPT; // asked by chooseFile, naming a link's target
+    else
+        options |= FOS_FILEMUSTEXIST;
+    box->SetOptions(options);
+    box->SetTitle(L"Rozorav");
+
+    const std::vector<FileType> types = offeredTypes(state.fileTypes);
+    std::vector<COMDLG_FILTERSPEC> specs;
+    for (const FileType &t : types)
+        specs.push_back({t.name.c_str(), t.patterns.c_str()});
+    if (!specs.empty()) {
+        box->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+        if (state.typeIndex >= 0 && state.typeIndex < static_cast<int64_t>(specs.size()))
+            box->SetFileTypeIndex(static_cast<UINT>(state.typeIndex + 1));
+    }
+
+    if (save && !state.proposedName.empty()) {
+        const PathParts proposed = split(state.proposedName);
+        startIn(box.p, proposed.folder);
+        box->SetFileName(proposed.name.c_str());
+    } else if (!state.fileName.empty()) {
+        // A save starts in the earlier file's folder with no name chosen, so
+        // that a hasty Enter never offers to write over the picture itself.
+        const PathParts earlier = split(state.fileName);
+        startIn(box.p, earlier.folder);
+        if (!save)
+            box->SetFileName(earlier.name.c_str());
+    }
+
+    if (FAILED(box->Show(parent)))
+        return false;
+    ComRef<IShellItem> result;
+    if (FAILED(box->GetResult(&result.p)))
+        return false;
+    wchar_t *chosen = nullptr;
+    if (FAILED(result->GetDisplayName(SIGDN_FILESYSPATH, &chosen)))
+        return false;
+    const auto path = rozorav::wide::pathFromWide(chosen);
+    CoTaskMemFree(chosen);
+    if (!path)
+        return false;
+    state.fileName = *path;
+    UINT index = 0;
+    state.typeIndex = SUCCEEDED(box->GetFileTypeIndex(&index)) && index > 0 ? index - 1 : 0;
+    return true;
+}
+
+bool show(HWND parent, FileDialogState &state) {
+    return answerer() ? answerer()(state) : showShellDialog(parent, state);
+}
+
+// Saving replaces a symbolic link itself, never the file it points to.
+bool mayReplace(HWND parent, const std::string &gb18030Path) {
+    const auto wide = rozorav::wide::pathToWide(gb18030Path);
+    if (!wide)
+        return true;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return true; // the dialog opens the folder instead
+    const std::wstring name = split(gb18030Path).name;
+    std::wstring question;
+    if (auto target = symlinkTargetOf(gb18030Path.c_str())) {
+        const std::wstring to = fromGbk(*target);
+        question = name + L" 是指向 " + to + L" 的链接。\n要用新文件替换这个链接吗？（" + to +
+                   L" 不会被改动）";
+    } else {
+        question = name + L" 已存在。\n要替换它吗？";
+    }
+    return askYesNo(parent, question);
+}
+
+} // namespace
+
+std::vector<FileType> fileTypesOf(std::wstring_view types) {
+    std::vector<FileType> result;
+    if (types.empty())
+        return result;
+    size_t at = 0;
+    for (;;) {
+        const size_t end = types.find(L";;", at);
+        const std::wstring_view filter = types.substr(at, end - at);
+        result.push_back({std::wstring(filter), patternsOf(filter)});
+        if (end == std::wstring_view::npos)
+            return result;
+        at = end + 2;
+    }
+}
+
+int64_t rememberedTypeIndex(std::string_view types) {
+    if (types.empty())
+        return 0;
+    return storedTypeIndex(types).value_or(0);
+}
+
+bool chooseFile(HWND parent, FileDialogState &dialog) {
+    FileDialogState shown = dialog;
+    for (;;) {
+        FileDialogState answer = shown;
+        if (!show(parent, answer) || answer.fileName.empty())
+            return false;
+        if (dialog.mode == 1 && !mayReplace(parent, answer.fileName)) {
+            // Back to the dialog, where the user left it.
+            shown.proposedName = answer.fileName;
+            shown.typeIndex = answer.typeIndex;
+            continue;
+        }
+        dialog.fileName = answer.fileName;
+        const size_t typeCount = offeredTypes(dialog.fileTypes).size();
+        if (typeCount > 0) {
+            const bool known =
+                answer.typeIndex >= 0 && answer.typeIndex < static_cast<int64_t>(typeCount);
+            dialog.typeIndex = known ? answer.typeIndex : 0;
+            storeTypeIndex(dialog.fileTypes, dialog.typeIndex);
+        }
+        return true;
+    }
+}
+
+void setFileDialogAnswerer(FileDialogAnswerer a) {
+    answerer() = std::move(a);
+}
+
+} // namespace kcore

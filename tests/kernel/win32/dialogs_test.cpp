@@ -1,0 +1,196 @@
+#include "private_settings.h"
+#include "win32/dialogs.h"
+#include "win32/message_boxes.h"
+
+#include "wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kcore::FileDialogState;
+using kcore::FileType;
+
+struct TypesCase {
+    const char *name;
+    const wchar_t *types;
+    std::vector<FileType> expected;
+};
+
+class FileTypesTest : public ::testing::TestWithParam<TypesCase> {};
+
+TEST_P(FileTypesTest, EachFilterOffersItsPatterns) {
+    EXPECT_EQ(kcore::fileTypesOf(GetParam().types), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FileTypesTest,
+    ::testing::Values(TypesCase{"None", L"", {}},
+                      TypesCase{
+                          "One", L"图片 (*.png *.jpg)", {{L"图片 (*.png *.jpg)", L"*.png;*.jpg"}}},
+                      TypesCase{"Several",
+                                L"加密图片 (*.gif);;所有文件 (*)",
+                                {{L"加密图片 (*.gif)", L"*.gif"}, {L"所有文件 (*)", L"*"}}},
+                      // Without a closing list the words themselves are the patterns.
+                      TypesCase{"Unclosed", L"图片 (*.png", {{L"图片 (*.png", L"图片;(*.png"}}},
+                      TypesCase{"BarePattern", L"*.gif", {{L"*.gif", L"*.gif"}}},
+                      TypesCase{"EmptyList", L"无 ()", {{L"无 ()", L"*"}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// GB18030 bytes of a path, as the program holds it.
+std::string programPath(const std::wstring &path) {
+    return rozorav::wide::pathFromWide(path).value();
+}
+
+// The dialog and message boxes answered by the test; what they were asked is
+// kept for the checks.
+class ChooseFileTest : public PrivateSettings {
+  protected:
+    void SetUp() override {
+        PrivateSettings::SetUp();
+        kcore::setFileDialogAnswerer([this](FileDialogState &state) {
+            shown.push_back(state);
+            if (answers.empty())
+                return false;
+            const auto [path, index] = answers.front();
+            answers.erase(answers.begin());
+            state.fileName = path;
+            state.typeIndex = index;
+            return true;
+        });
+        kcore::setMessageBoxAnswerer([this](const kcore::MessageBoxQuestion &q) {
+            questions.push_back(q.text);
+            const int button = replies.empty() ? -1 : replies.front();
+            if (!replies.empty())
+                replies.erase(replies.begin());
+            return button;
+        });
+    }
+    void TearDown() override {
+        kcore::setFileDialogAnswerer({});
+        kcore::setMessageBoxAnswerer({});
+        if (!link.empty())
+            DeleteFileW(link.c_str());
+        if (!existing.empty())
+            DeleteFileW(existing.c_str());
+        PrivateSettings::TearDown();
+    }
+    // An existing file named `name` in the temporary folder.
+    std::wstring makeExisting(const std::wstring &name) {
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        existing = std::wstring(folder) + name;
+        HANDLE f = CreateFileW(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(f, INVALID_HANDLE_VALUE);
+        CloseHandle(f);
+        return existing;
+    }
+
+    const std::string types = "\xCD\xBC\xC6\xAC (*.gif);;\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*)";
+    std::vector<std::pair<std::string, int64_t>> answers; // path, type index
+    std::vector<int> replies;                             // buttons pressed in message boxes
+    std::vector<FileDialogState> shown;
+    std::vector<std::wstring> questions;
+    std::wstring existing, link;
+};
+
+TEST_F(ChooseFileTest, CancelChangesNothing) {
+    FileDialogState dialog{0, "C:\\a.gif", types, 1, ""};
+    EXPECT_FALSE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_EQ(dialog.fileName, "C:\\a.gif");
+    EXPECT_EQ(dialog.typeIndex, 1);
+    EXPECT_EQ(kcore::rememberedTypeIndex(types), 0);
+}
+
+TEST_F(ChooseFileTest, OpenTakesTheChosenFileAndRemembersItsType) {
+    FileDialogState dialog{0, "C:\\a.gif", types, 0, ""};
+    answers = {{"C:\\b.gif", 1}};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].fileName, "C:\\a.gif");
+    EXPECT_EQ(dialog.fileName, "C:\\b.gif");
+    EXPECT_EQ(dialog.typeIndex, 1);
+    EXPECT_EQ(kcore::rememberedTypeIndex(types), 1);
+}
+
+TEST_F(ChooseFileTest, OpeningAnExistingFileAsksNothing) {
+    const std::wstring file = makeExisting(L"rozorav-open.gif");
+    FileDialogState dialog{0, "", types, 0, ""};
+    answers = {{programPath(file), 0}};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(ChooseFileTest, TypeIndexOutsideTheOfferedTypesBecomesTheFirst) {
+    FileDialogState dialog{0, "", types, 1, ""};
+    answers = {{"C:\\b.gif", 5}};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_EQ(dialog.typeIndex, 0);
+}
+
+TEST_F(ChooseFileTest, NoOfferedTypesKeepsTheIndex) {
+    FileDialogState dialog{0, "", "", 3, ""};
+    answers = {{"C:\\b.gif", 0}};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_EQ(dialog.typeIndex, 3);
+}
+
+TEST_F(ChooseFileTest, SavingANewNameAsksNothing) {
+    FileDialogState dialog{1, "C:\\a.gif", types, 0, "C:\\a-out.gif"};
+    answers = {{"C:\\rozorav-no-such-folder\\new.gif", 0}};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_TRUE(questions.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].proposedName, "C:\\a-out.gif");
+}
+
+TEST_F(ChooseFileTest, SavingOverAFileAsksAndNoReturnsToTheDialog) {
+    const std::wstring file = makeExisting(L"图片-rozorav.gif");
+    FileDialogState dialog{1, "C:\\a.gif", types, 0, ""};
+    answers = {{programPath(file), 1}, {programPath(file), 1}};
+    replies = {1, 0}; // No, then Yes
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    const std::wstring question = L"图片-rozorav.gif 已存在。\n要替换它吗？";
+    EXPECT_EQ(questions, (std::vector<std::wstring>{question, question}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].proposedName, programPath(file));
+    EXPECT_EQ(shown[1].typeIndex, 1);
+    EXPECT_EQ(dialog.fileName, programPath(file));
+}
+
+TEST_F(ChooseFileTest, SavingOverALinkNamesWhereItPoints) {
+    const std::wstring target = makeExisting(L"rozorav-target.gif");
+    link = target.substr(0, target.rfind(L'\\') + 1) + L"rozorav-link.gif";
+    // Wine makes links that its own calls then do not see as links.
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+                      GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                      (GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!made)
+        GTEST_SKIP() << "no symbolic link can be made and seen here";
+    FileDialogState dialog{1, "", types, 0, ""};
+    answers = {{programPath(link), 0}};
+    replies = {0};
+    ASSERT_TRUE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_EQ(questions, std::vector<std::wstring>{L"rozorav-link.gif 是指向 " + target +
+                                                   L" 的链接。\n要用新文件替换这个链接吗？（" +
+                                                   target + L" 不会被改动）"});
+}
+
+TEST_F(ChooseFileTest, CancelAfterDecliningToReplaceChangesNothing) {
+    const std::wstring file = makeExisting(L"rozorav-keep.gif");
+    FileDialogState dialog{1, "C:\\a.gif", types, 0, ""};
+    answers = {{programPath(file), 1}};
+    replies = {1};
+    EXPECT_FALSE(kcore::chooseFile(nullptr, dialog));
+    EXPECT_EQ(dialog.fileName, "C:\\a.gif");
+    EXPECT_EQ(kcore::rememberedTypeIndex(types), 0);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "win32/message_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The boxes answered by the test; what they showed and what was opened kept.
+class MessageBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kcore::setMessageBoxAnswerer([this](const kcore::MessageBoxQuestion &q) {
+            asked.push_back(q);
+            return reply;
+        });
+        kcore::setPathOpener([this](const std::wstring &path) {
+            opened.push_back(path);
+            return true;
+        });
+    }
+    void TearDown() override {
+        kcore::setMessageBoxAnswerer({});
+        kcore::setPathOpener({});
+    }
+    int reply = -1;
+    std::vector<kcore::MessageBoxQuestion> asked;
+    std::vector<std::wstring> opened;
+};
+
+TEST_F(MessageBoxTest, MessageShowsTheTextWithOneButton) {
+    kcore::showMessage(nullptr, "\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3"); // 密码错误
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, L"密码错误");
+    EXPECT_EQ(asked[0].buttons, std::vector<std::wstring>{L"确定"});
+}
+
+TEST_F(MessageBoxTest, YesNoQuestionIsYesOnlyForTheFirstButton) {
+    reply = 0;
+    EXPECT_TRUE(kcore::askYesNo(nullptr, L"a.gif 已存在。"));
+    reply = 1;
+    EXPECT_FALSE(kcore::askYesNo(nullptr, L"a.gif 已存在。"));
+    reply = -1;
+    EXPECT_FALSE(kcore::askYesNo(nullptr, L"a.gif 已存在。"));
+    EXPECT_EQ(asked.back().buttons, (std::vector<std::wstring>{L"是", L"否"}));
+}
+
+struct OfferCase {
+    const char *name;
+    const char *path; // GB18030
+    int reply;
+    std::vector<std::wstring> opened;
+};
+
+class OfferToOpenTest : public MessageBoxTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(OfferToOpenTest, OpensWhatWasChosen) {
+    const OfferCase &c = GetParam();
+    reply = c.reply;
+    kcore::offerToOpen(nullptr, "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6", c.path); // 保存成功
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, L"保存成功");
+    EXPECT_EQ(asked[0].buttons,
+              (std::vector<std::wstring>{L"打开图片", L"打开所在文件夹", L"关闭"}));
+    EXPECT_EQ(opened, c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, OfferToOpenTest,
+    ::testing::Values(OfferCase{"File", "C:\\pics\\\xCD\xBC.gif", 0, {L"C:\\pics\\图.gif"}},
+                      OfferCase{"Folder", "C:\\pics\\\xCD\xBC.gif", 1, {L"C:\\pics"}},
+                      OfferCase{"FolderAtADrivesRoot", "C:\\a.gif", 1, {L"C:\\"}},
+                      OfferCase{"Close", "C:\\pics\\a.gif", 2, {}},
+                      OfferCase{"Escape", "C:\\pics\\a.gif", -1, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
