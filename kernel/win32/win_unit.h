@@ -3,7 +3,11 @@
 
 #include "gif_frames.h"
 #include "kcore_abi.h"
-#include "stubs_until_windialogs.h"
+#include "background_job.h"
+#include "dialogs.h"
+#include "message_boxes.h"
+#include "placement.h"
+#include "settings.h"
 #include "window_unit.h"
 
 #include <windows.h>
