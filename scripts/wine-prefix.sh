@@ -26,6 +26,9 @@ wine_prefix_start() {
     # shellcheck disable=SC2064 # the earlier trap's text is kept now
     trap "wine_prefix_stop; $previous" EXIT
   fi
+  # The first program starts Wine's services, which keep the output they
+  # inherit open: started here with none, so that no caller waits on them.
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
   [ -f "$WINEPREFIX/.rozorav-fonts" ] && return 0
   local name
   for name in SimSun 'Microsoft YaHei' 'Microsoft YaHei UI'; do
