@@ -72,10 +72,14 @@ click_at() {
 choose_file() {
   click_at "$1" "$2"
   await "no file dialog after a click at $1,$2" has_at_least 2
+  DIALOG=$(visible_windows | grep -vx "$MAIN_WIN" | head -n1)
   xdotool key End shift+Home # Wine's edit boxes take no Ctrl+A
   xdotool type --delay 5 "$(wine_path "$3")"
   xdotool key Return
+  # The message box that may follow must not be taken for this dialog.
+  await "the file dialog did not close" gone "$DIALOG"
 }
+gone() { ! visible_windows | grep -qx "$1"; }
 
 # Waits for the message box that ends a command (a strong one derives its key
 # first) and closes it.
@@ -125,13 +129,11 @@ cp "$WORK/window.png" "$ARTIFACTS/windows-window.png"
 
 # 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
 choose_file 60 280 "$WORK/photo.gif"
-await "the open dialog did not close" has_windows 1
 choose_file 60 280 "$WORK/window-legacy.rzv"
 close_message
 [ "$(stat -c %s "$WORK/window-legacy.rzv" 2>/dev/null)" = $((40001 + 18 + 12)) ] ||
   fail "no legacy file of the right size was written"
 choose_file 370 280 "$WORK/window-legacy.rzv"
-await "the open dialog did not close" has_windows 1
 choose_file 370 280 "$WORK/back-legacy.gif"
 close_message
 cmp "$WORK/photo.gif" "$WORK/back-legacy.gif" || fail "the window restored other bytes (legacy)"
@@ -139,12 +141,10 @@ cmp "$WORK/photo.gif" "$WORK/back-legacy.gif" || fail "the window restored other
 type_password "$(cat "$WORK/typed-password")"
 remember_strong_type
 choose_file 60 280 "$WORK/photo.gif"
-await "the open dialog did not close" has_windows 1
 choose_file 60 280 "$WORK/window-strong.rzv"
 close_message
 is_strong "$WORK/window-strong.rzv" || fail "the window did not write the strong format"
 choose_file 370 280 "$WORK/window-strong.rzv"
-await "the open dialog did not close" has_windows 1
 choose_file 370 280 "$WORK/back-strong.gif" # the save dialog comes after the key derivation
 close_message
 cmp "$WORK/photo.gif" "$WORK/back-strong.gif" || fail "the window restored other bytes (strong)"
