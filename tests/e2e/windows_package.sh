@@ -27,7 +27,8 @@ grep -q 'ISC' "$dir/licenses/libsodium.txt" || fail "libsodium's licence is not 
 grep -q 'Eric S. Raymond' "$dir/licenses/giflib.txt" || fail "giflib's licence is not its own"
 
 # Windows' own DLLs that the programs may import.
-system_dlls=" $(echo advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll \
+system_dlls=" $(echo advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll dwmapi.dll gdi32.dll imm32.dll \
+  kernel32.dll msimg32.dll msvcrt.dll shcore.dll winmm.dll \
   ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll ws2_32.dll) "
 for program in rozorav.exe kcore.rtl rozorav-cli.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$dir/$program" | awk '/DLL Name:/ {print tolower($3)}')
