@@ -106,6 +106,10 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
     }
 }
 
+mode_t InputFile::permissions() const {
+    return opened_.st_mode & 0777;
+}
+
 void InputFile::rewind() {
     position_ = 0;
     if (!inMemory_ && lseek(fd_, 0, SEEK_SET) != 0)
@@ -135,7 +139,7 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
         if (errno != ENOENT)
             throw CliError{exitFile, message(language, Text::cannotWrite,
                                              {outputPath, cause(language, errno)})};
-    } else if (info.st_dev == input.device() && info.st_ino == input.inode()) {
+    } else if (info.st_dev == input.opened_.st_dev && info.st_ino == input.opened_.st_ino) {
         throw CliError{exitUsage, message(language, Text::sameFile, {input.path(), outputPath})};
     }
     switch (files::checkTarget(outputPath, force).failure) {
