@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,18 @@ inline std::string separatorBytes(const std::string &passwordGbk) {
 inline std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
     const size_t head = picture.size() / 2;
     return picture.substr(head) + separatorBytes(passwordGbk) + picture.substr(0, head);
+}
+
+// A new, empty folder in the system's temporary folder, its name `prefix`
+// and a random suffix. The caller removes it.
+inline std::filesystem::path makeFreshFolder(const std::string &prefix) {
+    std::random_device random;
+    for (;;) {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / (prefix + "." + std::to_string(random()));
+        if (std::filesystem::create_directory(folder))
+            return folder;
+    }
 }
 
 } // namespace cli_test
