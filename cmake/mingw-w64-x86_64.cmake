@@ -1,0 +1,38 @@
+# Cross-builds Rozorav for 64-bit Windows with Debian's MinGW-w64 (posix threads).
+# ROZORAV_DEPS names the folder that holds the Windows builds of libsodium,
+# giflib and GoogleTest (include/, lib/); scripts/build-windows fills it.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(_triple x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${_triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${_triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${_triple}-windres)
+set(CMAKE_AR ${_triple}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${_triple}-ranlib CACHE FILEPATH "")
+
+# Try-compiles see the cache variable too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ROZORAV_DEPS)
+set(CMAKE_FIND_ROOT_PATH /usr/${_triple})
+if(ROZORAV_DEPS)
+  get_filename_component(_deps "${ROZORAV_DEPS}" ABSOLUTE)
+  list(PREPEND CMAKE_FIND_ROOT_PATH "${_deps}")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Nothing but Windows' own DLLs at run time: the C and C++ runtimes, winpthreads
+# and libssp (libsodium is built with _FORTIFY_SOURCE) are linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+
+# Build-time tools and the tests run under Wine.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(_wine wine)
+  if(_wine)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${_wine})
+  endif()
+endif()
