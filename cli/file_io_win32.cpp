@@ -51,14 +51,6 @@ std::optional<std::wstring> systemPath(const std::string &path) {
     return wide::toWide(path, wide::kUtf8);
 }
 
-// The shared file code holds file names as GB18030 bytes, as the window does.
-std::string sharedPath(const std::string &path) {
-    if (const std::optional<std::wstring> wide = systemPath(path))
-        if (std::optional<std::string> bytes = wide::pathFromWide(*wide))
-            return *bytes;
-    return path;
-}
-
 HANDLE handleOf(void *handle) {
     return static_cast<HANDLE>(handle);
 }
@@ -203,7 +195,7 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
                                message(language, Text::sameFile, {input.path(), outputPath})};
         }
     }
-    switch (files::checkTarget(sharedPath(outputPath), force).failure) {
+    switch (files::checkTarget(outputPath, force).failure) {
     case files::Failure::folder:
         throw CliError{exitFile, message(language, Text::cannotWrite,
                                          {outputPath, message(language, Text::causeIsFolder)})};
@@ -219,7 +211,7 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
 AtomicOutput::AtomicOutput(Language language, std::string targetPath, bool replaceExisting,
                            mode_t permissions)
     : language_(language), target_(std::move(targetPath)) {
-    const files::Outcome opened = file_.open(sharedPath(target_), replaceExisting, permissions);
+    const files::Outcome opened = file_.open(target_, replaceExisting, permissions);
     if (!opened.ok())
         fail(opened);
 }

@@ -199,7 +199,9 @@ constexpr Cause kCauses[] = {
     {EISDIR, "它是一个文件夹"},
     {ENOTDIR, "路径中的某一项不是文件夹"},
     {ENOSPC, "磁盘空间不足"},
+#ifdef EDQUOT // no disk quotas on Windows
     {EDQUOT, "超出磁盘配额"},
+#endif
     {EROFS, "文件系统是只读的"},
     {EIO, "输入/输出错误"},
     {ENAMETOOLONG, "文件名太长"},

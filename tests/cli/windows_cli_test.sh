@@ -5,8 +5,8 @@
 # Usage: windows_cli_test.sh LINUX_CLI WINDOWS_CLI_EXE
 set -uo pipefail
 
-linux_cli=$1
-windows_cli=$2
+linux_cli=$(realpath "$1")
+windows_cli=$(realpath -m "$2")
 [[ -f $windows_cli ]] || { echo "no Windows build at $windows_cli: skipped"; exit 77; }
 command -v wine >/dev/null || { echo "no wine: skipped"; exit 77; }
 
@@ -33,9 +33,9 @@ run() {
     local system=$1 lang=$2
     shift 2
     if [[ $system == linux ]]; then
-        LANG=$lang LC_ALL= "$linux_cli" "$@" </dev/null >linux.out 2>linux.err
+        LC_ALL=$lang "$linux_cli" "$@" </dev/null >linux.out 2>linux.err
     else
-        LANG=$lang LC_ALL= wine "$windows_cli" "$@" </dev/null >windows.out 2>windows.err
+        LC_ALL=$lang wine "$windows_cli" "$@" </dev/null >windows.out 2>windows.err
     fi
     echo $? >"$system.status"
 }
