@@ -13,9 +13,10 @@ command -v wine >/dev/null || { echo "no wine: skipped"; exit 77; }
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$(dirname "$windows_cli")")/wine}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The server keeps no pipe of ours open, so each run ends when the tool does.
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k >/dev/null 2>&1; rm -rf "$scratch"' EXIT
+# Started apart, the server keeps no pipe of ours open, so each run ends when
+# the tool does; it leaves by itself a few seconds after the last program.
+wineserver -p5 </dev/null >/dev/null 2>&1
+trap 'rm -rf "$scratch"' EXIT
 
 scratch=$(mktemp -d)
 cd "$scratch" || exit 1
