@@ -83,6 +83,10 @@ class InputFile {
 void checkOutput(Language language, const InputFile &input, const std::string &outputPath,
                  bool force);
 
+// Refuses, as checkOutput does, what stands at OUTPUT: a folder, a device
+// node, a FIFO or a socket, or an existing file without 'force'.
+void refuseTarget(Language language, const std::string &outputPath, bool force);
+
 // The output: written to a temporary file beside the target that takes the
 // target's name on commit(). Until then the target is untouched; nothing is
 // left behind if the object is destroyed uncommitted or the program is
