@@ -16,6 +16,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Started apart, the server keeps no pipe of ours open, so each run ends when
 # the tool does; it leaves by itself a few seconds after the last program.
 wineserver -p5 </dev/null >/dev/null 2>&1
+# Wine's services start with the first program and keep its output open: let
+# one with no output of ours start them.
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 trap 'rm -rf "$scratch"' EXIT
 
 scratch=$(mktemp -d)
