@@ -106,16 +106,15 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
     }
 }
 
+mode_t InputFile::permissions() const {
+    return opened_.st_mode & 0777;
+}
+
 void InputFile::rewind() {
     position_ = 0;
     if (!inMemory_ && lseek(fd_, 0, SEEK_SET) != 0)
         throw CliError{exitFile,
                        message(language_, Text::cannotRead, {path_, cause(language_, errno)})};
-}
-
-CliError InputFile::changedError() const {
-    return CliError{exitFile, message(language_, Text::cannotRead,
-                                      {path_, message(language_, Text::causeChanged)})};
 }
 
 void InputFile::checkUnchanged() const {
@@ -135,20 +134,10 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
         if (errno != ENOENT)
             throw CliError{exitFile, message(language, Text::cannotWrite,
                                              {outputPath, cause(language, errno)})};
-    } else if (info.st_dev == input.device() && info.st_ino == input.inode()) {
+    } else if (info.st_dev == input.opened_.st_dev && info.st_ino == input.opened_.st_ino) {
         throw CliError{exitUsage, message(language, Text::sameFile, {input.path(), outputPath})};
     }
-    switch (files::checkTarget(outputPath, force).failure) {
-    case files::Failure::folder:
-        throw CliError{exitFile, message(language, Text::cannotWrite,
-                                         {outputPath, message(language, Text::causeIsFolder)})};
-    case files::Failure::notRegular:
-        throw CliError{exitFile, message(language, Text::outputNotRegular, {outputPath})};
-    case files::Failure::exists:
-        throw CliError{exitUsage, message(language, Text::outputExists, {outputPath})};
-    default:
-        return;
-    }
+    refuseTarget(language, outputPath, force);
 }
 
 AtomicOutput::AtomicOutput(Language language, std::string targetPath, bool replaceExisting,
@@ -168,29 +157,6 @@ AtomicOutput::AtomicOutput(Language language, std::string targetPath, bool repla
 AtomicOutput::~AtomicOutput() {
     gHaveTemporary = 0;
     setCleanupOnSignal(false);
-}
-
-void AtomicOutput::fail(files::Outcome outcome) const {
-    switch (outcome.failure) {
-    case files::Failure::exists:
-        throw CliError{exitUsage, message(language_, Text::outputExists, {target_})};
-    case files::Failure::folder:
-        throw CliError{exitFile, message(language_, Text::cannotWrite,
-                                         {target_, message(language_, Text::causeIsFolder)})};
-    case files::Failure::notRegular:
-        throw CliError{exitFile, message(language_, Text::outputNotRegular, {target_})};
-    case files::Failure::folderSync:
-        throw CliError{exitFile, message(language_, Text::folderNotFlushed,
-                                         {target_, cause(language_, outcome.errorNumber)})};
-    default:
-        throw CliError{exitFile, message(language_, Text::cannotWrite,
-                                         {target_, cause(language_, outcome.errorNumber)})};
-    }
-}
-
-void AtomicOutput::write(std::span<const uint8_t> bytes) {
-    if (const files::Outcome written = file_.write(bytes); !written.ok())
-        fail(written);
 }
 
 void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t length) {

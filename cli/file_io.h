@@ -33,10 +33,9 @@ class InputFile {
 
     const std::string &path() const { return path_; }
     uint64_t size() const { return size_; }
-    dev_t device() const { return opened_.st_dev; }
-    ino_t inode() const { return opened_.st_ino; }
-    // The input's permission bits, for the output.
-    mode_t permissions() const { return opened_.st_mode & 0777; }
+    // The input's permission bits, for the output (on Windows, where files
+    // have none, 0666, or 0444 for a read-only file).
+    mode_t permissions() const;
 
     // Reads up to buffer.size() bytes at the current position; 0 at the end.
     size_t read(std::span<uint8_t> buffer);
@@ -53,23 +52,40 @@ class InputFile {
 
   private:
     friend class AtomicOutput;
+    friend void checkOutput(Language, const InputFile &, const std::string &, bool);
 
     Language language_;
     std::string path_;
+#ifdef _WIN32
+    void *handle_ = nullptr; // the file's HANDLE
+    // What tells one file and one version of it from another.
+    struct Version {
+        uint32_t volume = 0;
+        uint64_t index = 0;
+        uint64_t size = 0;
+        uint64_t written = 0;
+        bool readOnly = false;
+    } opened_;
+#else
     int fd_ = -1;
     struct stat opened_ {};
+#endif
     uint64_t size_ = 0;
     bool inMemory_ = false;
     std::vector<uint8_t> content_; // when inMemory_
     uint64_t position_ = 0;        // of read(), when inMemory_
 };
 
-// Refuses an OUTPUT that is the input itself (same device and inode, however
-// named), a folder, a device node, a FIFO or a socket (whatever 'force' says),
-// or an existing file without 'force'. Call before asking for the password, so
-// that nothing is typed in vain.
+// Refuses an OUTPUT that is the input itself (same device and inode, or
+// volume and file index, however named), a folder, a device node, a FIFO or a socket (whatever
+// 'force' says), or an existing file without 'force'. Call before asking for the password, so that
+// nothing is typed in vain.
 void checkOutput(Language language, const InputFile &input, const std::string &outputPath,
                  bool force);
+
+// Refuses, as checkOutput does, what stands at OUTPUT: a folder, a device
+// node, a FIFO or a socket, or an existing file without 'force'.
+void refuseTarget(Language language, const std::string &outputPath, bool force);
 
 // The output: written to a temporary file beside the target that takes the
 // target's name on commit(). Until then the target is untouched; nothing is

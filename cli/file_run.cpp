@@ -2,6 +2,7 @@
 
 #include "file_output.h"
 #include "gbk.h"
+#include "platform.h"
 #include "protected_format.h"
 #include "strong/stored_name.h"
 #include "strong/strong_format.h"
@@ -10,7 +11,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
 #include <mutex>
 #include <thread>
 
@@ -134,7 +134,7 @@ class OutputSink : public strong::ByteSink {
 // File names are bytes in the locale's encoding; the stored name is UTF-8.
 // Where a name does not convert, its bytes are kept: UTF-8 is the best guess.
 std::string convertName(std::string_view name, bool toUtf8) {
-    const char *codeset = nl_langinfo(CODESET);
+    const char *codeset = textEncoding();
     if (std::strcmp(codeset, "UTF-8") == 0)
         return std::string(name);
     const auto converted =
@@ -143,13 +143,13 @@ std::string convertName(std::string_view name, bool toUtf8) {
 }
 
 std::string baseName(const std::string &path) {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(pathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The folder part of 'path' with its slash, or "" for a bare name.
+// The folder part of 'path' with its separator, or "" for a bare name.
 std::string folderOf(const std::string &path) {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(pathSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -416,26 +416,25 @@ int FileRun::each(const std::vector<std::string> &paths, bool protecting) {
                 protectOne(path);
             } else {
                 const std::string target = restoreOne(path);
-                std::printf("%s\n", message(language, Text::restoredTo, {path, target}).c_str());
+                writeText(stdout, message(language, Text::restoredTo, {path, target}) + "\n");
             }
             ++done;
         } catch (const Skipped &skip) {
             progress_.clear();
-            std::fprintf(stderr, "rozorav-cli: %s\n", skip.message.c_str());
+            writeText(stderr, "rozorav-cli: " + skip.message + "\n");
             ++skipped;
         } catch (const CliError &error) {
             progress_.clear();
-            std::fprintf(stderr, "rozorav-cli: %s\n", error.message.c_str());
+            writeText(stderr, "rozorav-cli: " + error.message + "\n");
             ++failed;
             worst = std::max<int>(worst, error.status);
         }
-        std::fflush(stdout);
     }
     if (paths.size() > 1)
-        std::printf("%s\n",
-                    message(language, protecting ? Text::protectedSummary : Text::restoredSummary,
-                            {std::to_string(done), std::to_string(skipped), std::to_string(failed)})
-                        .c_str());
+        writeText(stdout,
+                  message(language, protecting ? Text::protectedSummary : Text::restoredSummary,
+                          {std::to_string(done), std::to_string(skipped), std::to_string(failed)}) +
+                      "\n");
     return worst;
 }
 

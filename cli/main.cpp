@@ -6,16 +6,14 @@
 #include "file_run.h"
 #include "messages.h"
 #include "password_input.h"
+#include "platform.h"
 #include "progress.h"
 
 #include "gbk.h"
 #include "protected_format.h"
 #include "strong/keyring.h"
 
-#include <clocale>
-#include <csignal>
 #include <cstdio>
-#include <langinfo.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,20 +32,28 @@ std::string typedPassword(Language language, const Options &options, Command com
 
 // The strong format takes the password's UTF-8 bytes.
 std::string passwordUtf8(Language language, const std::string &typed) {
-    auto converted = gbk::convert(typed, nl_langinfo(CODESET), "UTF-8");
+    auto converted = gbk::convert(typed, textEncoding(), "UTF-8");
     if (!converted)
         throw CliError{exitUsage, message(language, Text::passwordNotText)};
     return *converted;
 }
 
 int run(Language language, int argc, char **argv) {
-    const Options options = parseArguments(language, argc, argv);
+    const std::optional<std::vector<std::string>> arguments = commandLine(argc, argv);
+    if (!arguments)
+        throw CliError{exitUsage, message(language, Text::argumentNotText)};
+    // parseArguments reads from the second entry on, as main() gets them.
+    std::vector<const char *> pointers{"rozorav-cli"};
+    for (const std::string &argument : *arguments)
+        pointers.push_back(argument.c_str());
+    const Options options =
+        parseArguments(language, static_cast<int>(pointers.size()), pointers.data());
     if (options.help) {
-        std::fputs(message(language, Text::usage).c_str(), stdout);
+        writeText(stdout, message(language, Text::usage));
         return exitDone;
     }
     if (options.version) {
-        std::fputs(message(language, Text::version, {ROZORAV_VERSION}).c_str(), stdout);
+        writeText(stdout, message(language, Text::version, {ROZORAV_VERSION}));
         return exitDone;
     }
     const Command command = parseCommand(language, options);
@@ -105,21 +111,15 @@ int run(Language language, int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // The password's encoding comes from LC_CTYPE. If some other category names
-    // a locale that is not installed, setting them all fails: take LC_CTYPE alone.
-    if (std::setlocale(LC_ALL, "") == nullptr)
-        std::setlocale(LC_CTYPE, "");
+    prepareProcess();
     const Language language = languageFromEnvironment();
-    // Over a file size limit, a write then fails with EFBIG and is reported,
-    // instead of the signal ending the tool with its temporary file behind.
-    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(language, argc, argv);
     } catch (const CliError &error) {
-        std::fprintf(stderr, "rozorav-cli: %s\n", error.message.c_str());
+        writeText(stderr, "rozorav-cli: " + error.message + "\n");
         return error.status;
     } catch (const std::bad_alloc &) {
-        std::fputs("rozorav-cli: out of memory\n", stderr);
+        writeText(stderr, "rozorav-cli: out of memory\n");
         return exitFile;
     }
 }

@@ -1,11 +1,11 @@
 #include "messages.h"
 
 #include "gbk.h"
+#include "platform.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 
 namespace rozorav::cli {
 
@@ -151,6 +151,8 @@ constexpr Entry kTexts[] = {
     {Text::passwordNotText,
      "the password is not valid text in this locale's encoding; nothing was written",
      "密码不是当前区域设置编码下的有效文本，未写入任何内容"},
+    {Text::argumentNotText, "an argument is not valid text; nothing was written",
+     "有参数不是有效的文本，未写入任何内容"},
     {Text::wrongPassword, "wrong password for \"{}\"; nothing was written",
      "密码错误：无法打开“{}”，未写入任何内容"},
     {Text::damaged,
@@ -197,7 +199,9 @@ constexpr Cause kCauses[] = {
     {EISDIR, "它是一个文件夹"},
     {ENOTDIR, "路径中的某一项不是文件夹"},
     {ENOSPC, "磁盘空间不足"},
+#ifdef EDQUOT // no disk quotas on Windows
     {EDQUOT, "超出磁盘配额"},
+#endif
     {EROFS, "文件系统是只读的"},
     {EIO, "输入/输出错误"},
     {ENAMETOOLONG, "文件名太长"},
@@ -210,21 +214,12 @@ constexpr Cause kCauses[] = {
 // Our own texts are UTF-8; the terminal may expect another encoding (GBK under
 // zh_CN.GBK). When the locale cannot hold the text, UTF-8 is the best guess.
 std::string toTerminal(std::string_view utf8) {
-    if (auto converted = gbk::convert(utf8, "UTF-8", nl_langinfo(CODESET)))
+    if (auto converted = gbk::convert(utf8, "UTF-8", textEncoding()))
         return *converted;
     return std::string(utf8);
 }
 
 } // namespace
-
-Language languageFromEnvironment() {
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return std::strncmp(value, "zh", 2) == 0 ? Language::chinese : Language::english;
-    }
-    return Language::english;
-}
 
 std::string message(Language language, Text what, std::initializer_list<std::string_view> args) {
     std::string_view pattern;

@@ -10,7 +10,8 @@ namespace rozorav::cli {
 
 enum class Language { english, chinese };
 
-// Chinese when the first set of LC_ALL, LC_MESSAGES and LANG starts with "zh".
+// Chinese when the first set of LC_ALL, LC_MESSAGES and LANG starts with "zh"
+// (on Windows: when the user's interface language is Chinese). In platform.cpp.
 Language languageFromEnvironment();
 
 enum class Text {
@@ -47,6 +48,7 @@ enum class Text {
     eachNeedsFiles,
     legacyOnlyForProtect,
     passwordNotText,
+    argumentNotText,
     wrongPassword,
     damaged,
     notProtected,

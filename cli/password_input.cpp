@@ -1,13 +1,11 @@
 #include "password_input.h"
 
+#include "platform.h"
+
 #include "gbk.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace rozorav::cli {
@@ -16,75 +14,6 @@ namespace {
 
 // A password file larger than this is surely the wrong file.
 constexpr size_t kMaxPasswordFile = 64 * 1024;
-
-// Terminal settings to put back if a signal ends the program while echo is off.
-volatile sig_atomic_t gEchoOff = 0;
-int gTerminal = -1;
-termios gSavedTerminal;
-
-void restoreEchoAndReraise(int signalNumber) {
-    if (gEchoOff)
-        tcsetattr(gTerminal, TCSAFLUSH, &gSavedTerminal);
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
-}
-
-void writeAll(int fd, const std::string &text) {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // a prompt that cannot be shown does not stop the typing
-        done += static_cast<size_t>(n);
-    }
-}
-
-// Reads one line from the terminal; false on end of input before a newline
-// with nothing typed.
-bool readLine(int fd, std::string &line) {
-    line.clear();
-    char c;
-    for (;;) {
-        const ssize_t n = read(fd, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return !line.empty();
-        if (c == '\n')
-            return true;
-        line += c;
-    }
-}
-
-class EchoOff {
-  public:
-    explicit EchoOff(int fd) {
-        if (tcgetattr(fd, &gSavedTerminal) != 0)
-            return;
-        gTerminal = fd;
-        termios quiet = gSavedTerminal;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL; // the Enter key still moves to the next line
-        struct sigaction action {};
-        action.sa_handler = restoreEchoAndReraise;
-        sigemptyset(&action.sa_mask);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaction(s, &action, nullptr);
-        gEchoOff = 1;
-        tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    ~EchoOff() {
-        if (gEchoOff) {
-            tcsetattr(gTerminal, TCSAFLUSH, &gSavedTerminal);
-            gEchoOff = 0;
-            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-                signal(s, SIG_DFL);
-        }
-    }
-    EchoOff(const EchoOff &) = delete;
-    EchoOff &operator=(const EchoOff &) = delete;
-};
 
 class Fd {
   public:
@@ -104,21 +33,18 @@ class Fd {
 } // namespace
 
 std::string askPassword(Language language, bool confirm) {
-    Fd terminal(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (terminal.get() < 0)
+    HiddenInput terminal;
+    if (!terminal.available())
         throw CliError{exitUsage, message(language, Text::noTerminal)};
     std::string first;
     std::string second;
-    {
-        EchoOff echoOff(terminal.get());
-        writeAll(terminal.get(), message(language, Text::promptPassword));
-        if (!readLine(terminal.get(), first))
+    terminal.show(message(language, Text::promptPassword));
+    if (!terminal.readLine(first))
+        throw CliError{exitUsage, message(language, Text::noPasswordTyped)};
+    if (confirm) {
+        terminal.show(message(language, Text::promptRepeat));
+        if (!terminal.readLine(second))
             throw CliError{exitUsage, message(language, Text::noPasswordTyped)};
-        if (confirm) {
-            writeAll(terminal.get(), message(language, Text::promptRepeat));
-            if (!readLine(terminal.get(), second))
-                throw CliError{exitUsage, message(language, Text::noPasswordTyped)};
-        }
     }
     if (confirm && first != second)
         throw CliError{exitUsage, message(language, Text::passwordsDiffer)};
@@ -127,7 +53,7 @@ std::string askPassword(Language language, bool confirm) {
 
 std::string readPasswordFile(Language language, const std::string &path) {
     const bool fromStdin = path == "-";
-    Fd file(fromStdin ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd file(fromStdin ? -1 : openForReading(path));
     const int fd = fromStdin ? STDIN_FILENO : file.get();
     if (fd < 0)
         throw CliError{exitFile,

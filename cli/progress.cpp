@@ -1,7 +1,8 @@
 #include "progress.h"
 
+#include "platform.h"
+
 #include <cstdio>
-#include <unistd.h>
 
 namespace rozorav::cli {
 
@@ -22,7 +23,7 @@ TerminalProgress::TerminalProgress(Language language, bool enabled)
     : language_(language), enabled_(enabled) {}
 
 bool TerminalProgress::stderrIsTerminal() {
-    return isatty(STDERR_FILENO) == 1;
+    return isTerminal(stderr);
 }
 
 TerminalProgress::~TerminalProgress() {
@@ -37,9 +38,7 @@ void TerminalProgress::deriving() {
         std::unique_lock lock(mutex_);
         if (derivationEnded_.wait_for(lock, kQuietFor, [this] { return !deriving_; }))
             return;
-        std::fprintf(stderr, "\r\033[Krozorav-cli: %s",
-                     message(language_, Text::derivingKey).c_str());
-        std::fflush(stderr);
+        writeText(stderr, "\r\033[Krozorav-cli: " + message(language_, Text::derivingKey));
         shown_ = true;
     });
 }
@@ -80,16 +79,14 @@ void TerminalProgress::show(uint64_t done, std::optional<uint64_t> total) {
                 {name_, mebibytes(static_cast<double>(done)),
                  total ? mebibytes(static_cast<double>(*total)) : std::string("?"),
                  mebibytes(static_cast<double>(done) / seconds)});
-    std::fprintf(stderr, "\r\033[Krozorav-cli: %s", line.c_str());
-    std::fflush(stderr);
+    writeText(stderr, "\r\033[Krozorav-cli: " + line);
     shown_ = true;
 }
 
 void TerminalProgress::clear() {
     if (!shown_)
         return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    writeText(stderr, "\r\033[K");
     shown_ = false;
 }
 

@@ -44,19 +44,45 @@ kc_startup_export startupExport(win::LibraryHandle library) {
 
 } // namespace
 
+std::size_t characterLength(const char *text, std::size_t at, std::size_t length) {
+    const auto byte = [&](std::size_t i) {
+        return i < length ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    const auto isLead = [](unsigned b) { return b >= 0x81 && b <= 0xFE; };
+    const auto isDigit = [](unsigned b) { return b >= 0x30 && b <= 0x39; };
+    if (!isLead(byte(at)))
+        return 1;
+    const unsigned second = byte(at + 1);
+    if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE))
+        return 2;
+    if (isDigit(second) && isLead(byte(at + 2)) && isDigit(byte(at + 3)))
+        return 4;
+    return 1;
+}
+
 std::size_t folderEnd(const char *path, std::size_t length) {
     if (length < 6)
         return 0;
-    for (std::size_t i = length - 6 + 1; i-- > 0;) {
-        if (path[i] == '/')
-            return i + 1;
+    std::size_t end = 0;
+    // Forwards, a character at a time: the second byte of a two-byte
+    // character may be a backslash that separates nothing.
+    for (std::size_t i = 0; i <= length - 6; i += characterLength(path, i, length)) {
+        if (path[i] == win::pathSeparator)
+            end = i + 1;
     }
-    return 0;
+    return end;
 }
 
 void moduleFolder(win::PathBuffer &path) {
     const std::size_t length = win::moduleFileName(path);
     path.resize(folderEnd(path.c_str(), length));
+}
+
+bool endsWithSeparator(const char *path, std::size_t length) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < length; i += characterLength(path, i, length))
+        last = i;
+    return length > 0 && last == length - 1 && path[last] == win::pathSeparator;
 }
 
 int start() {
@@ -72,8 +98,8 @@ int start() {
         if (!readInstallFolder(path))
             return report();
         const std::size_t length = win::textLength(path);
-        if (length == 0 || path[length - 1] != '/')
-            win::appendText(path, "/");
+        if (!endsWithSeparator(path.c_str(), length))
+            win::appendText(path, std::string_view(&win::pathSeparator, 1));
         win::appendText(path, installedLibrary);
         library = win::loadLibrary(path.c_str());
         if (!library)

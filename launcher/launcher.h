@@ -13,11 +13,19 @@ inline constexpr const char *failureText =
     "Not found the kernel library or the kernel library is invalid!";
 inline constexpr const char *failureCaption = "Error";
 
+// Bytes of the character that starts at `at` in the GB18030 text `text` of
+// `length` bytes: 1, 2 or 4; 1 for a byte that starts no valid sequence.
+std::size_t characterLength(const char *text, std::size_t at, std::size_t length);
+
 // Where the executable's folder ends in its full path `path` of `length`
-// bytes: the index just after the last '/' at or before `length` - 6 (the
-// program's file name being taken to be at least five characters long), or
-// 0 when there is none.
+// bytes: the index just after the last path separator that starts a
+// character at or before `length` - 6 (the program's file name being taken to
+// be at least five characters long), or 0 when there is none.
 std::size_t folderEnd(const char *path, std::size_t length);
+
+// Whether the GB18030 text `path` of `length` bytes ends with a path
+// separator that is a character of its own.
+bool endsWithSeparator(const char *path, std::size_t length);
 
 // Fills `path` with the executable's folder, trailing '/' included; empty
 // when the executable's path cannot be read.

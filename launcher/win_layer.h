@@ -1,6 +1,7 @@
-// The launcher's own stand-ins for the handful of Windows calls it makes:
-// module path, library loading, text joining, the per-user registry, the
-// error message box and process exit, over POSIX and the desktop's tools.
+// The handful of Windows calls the launcher makes: module path, library
+// loading, text joining, the per-user registry, the error message box and
+// process exit. On Windows they are the real calls (the *_win32.cpp files);
+// elsewhere our own stand-ins over POSIX and the desktop's tools.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +12,23 @@
 namespace rozorav::win {
 
 // The path buffer: an ANSI text that grows as needed, so a path of any length
-// fits, however deep the folder.
+// fits, however deep the folder. On Windows it holds GB18030 bytes, converted
+// to and from UTF-16 at this layer, so a folder named in any language works.
 using PathBuffer = std::string;
+
+// What ends a folder's name in a path.
+#ifdef _WIN32
+inline constexpr char pathSeparator = '\\';
+#else
+inline constexpr char pathSeparator = '/';
+#endif
 
 // ---- Process and module --------------------------------------------------
 
 // Puts the running executable's full path into `path`, replacing its content,
 // with symbolic links resolved (so a command started through a link names the
-// real program file). Returns the path's length; 0 when it cannot be read,
-// `path` then being empty.
+// real program file; on Windows, the path the system loaded it from). Returns
+// the path's length; 0 when it cannot be read, `path` then being empty.
 std::size_t moduleFileName(PathBuffer &path);
 
 // Appends `text` to `path` and returns `path` (the lstrcat of the layer).
@@ -32,9 +41,10 @@ std::size_t textLength(const PathBuffer &text);
 using LibraryHandle = void *;
 
 // Loads the shared object at `path` with every symbol bound at once and none
-// made global. A path without '/' names a file in the current folder: the
-// system's library search path is never consulted. Null when the file is
-// missing or is not a loadable shared object.
+// made global. A path without a separator names a file in the current folder:
+// the system's library search path is never consulted (on Windows the library
+// is loaded by its full path, its own folder searched first for what it
+// needs). Null when the file is missing or is not a loadable shared object.
 LibraryHandle loadLibrary(const char *path);
 
 // Address of the export `name` of `library`; null when it has none.
@@ -43,13 +53,15 @@ void *findExport(LibraryHandle library, const char *name);
 // Unloads `library` (running its clean-up when this was its last use).
 void freeLibrary(LibraryHandle library);
 
-// Ends the process with `code` (status code & 0xFF): standard streams are
-// flushed and loaded libraries get their clean-up, as at a normal end.
+// Ends the process with `code` (status code & 0xFF; on Windows the whole
+// code, -1 being 0xFFFFFFFF): standard streams are flushed and loaded
+// libraries get their clean-up, as at a normal end.
 [[noreturn]] void exitProcess(int code);
 
 // ---- Per-user registry ---------------------------------------------------
 //
-// HKEY_CURRENT_USER\Software lives under the user's configuration folder,
+// On Windows this is the real registry (text values of type REG_SZ only).
+// Elsewhere HKEY_CURRENT_USER\Software lives under the user's configuration folder,
 // $XDG_CONFIG_HOME (used when set to an absolute path) or else ~/.config:
 // each key below it is a folder, each value of a key a file in that folder
 // whose content is the value's text, a single trailing line end dropped.
@@ -63,8 +75,8 @@ enum class RegStatus {
     failed    // the key or value exists but cannot be read
 };
 
-// An open key; -1 stands for none.
-using KeyHandle = int;
+// An open key (a file descriptor, or an HKEY on Windows); -1 stands for none.
+using KeyHandle = std::intptr_t;
 
 // Read access, the only access the store grants.
 inline constexpr std::uint32_t keyRead = 0x20019;
@@ -76,9 +88,11 @@ RegStatus openUserKey(const char *subKey, std::uint32_t access, KeyHandle &key);
 
 // Reads the text value `name` of `key` into `data`, replacing its content.
 // `size` is in/out: on entry the room in bytes, terminating zero included; on
-// return the bytes the value takes with its terminating zero. A value that
-// does not fit gives moreData and leaves `data` unchanged. A value file that
-// is not a regular file, or longer than any path, gives failed at once.
+// return the bytes the value takes with its terminating zero (on Windows,
+// its GB18030 bytes). A value that does not fit gives moreData and leaves
+// `data` unchanged. A value file that is not a regular file, or longer than
+// any path, gives failed at once; so does, on Windows, a value that is not
+// REG_SZ or not valid UTF-16.
 RegStatus queryTextValue(KeyHandle key, const char *name, PathBuffer &data, std::uint32_t &size);
 
 // Closes a key that openUserKey opened.
@@ -86,10 +100,12 @@ void closeKey(KeyHandle key);
 
 // ---- Message box ---------------------------------------------------------
 
-// Tells the user of an error: the caption and text on standard error, always;
-// and, when a display is available (DISPLAY or WAYLAND_DISPLAY set), in a
-// desktop error dialog with a single OK button, shown by the first of zenity
-// or xmessage found on the PATH. Returns when the user has closed the dialog.
+// Tells the user of an error: the caption and text on standard error, always
+// (on Windows, when the process has a standard error to write to); and, when
+// a display is available (DISPLAY or WAYLAND_DISPLAY set), in a desktop error
+// dialog with a single OK button, shown by the first of zenity or xmessage
+// found on the PATH. On Windows the dialog is a MessageBox with the error icon
+// and no owner. Returns when the user has closed the dialog.
 void errorBox(const char *text, const char *caption);
 
 } // namespace rozorav::win

@@ -25,16 +25,6 @@ std::size_t moduleFileName(PathBuffer &path) {
     }
 }
 
-PathBuffer &appendText(PathBuffer &path, std::string_view text) {
-    path.resize(textLength(path));
-    path.append(text);
-    return path;
-}
-
-std::size_t textLength(const PathBuffer &text) {
-    return std::strlen(text.c_str());
-}
-
 LibraryHandle loadLibrary(const char *path) {
     // dlopen searches the library path for a bare name; a file is meant here.
     const std::string file = std::strchr(path, '/') ? std::string(path) : "./" + std::string(path);

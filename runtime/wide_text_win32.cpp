@@ -1,5 +1,7 @@
 #include "wide_text.h"
 
+#include "gb18030.h"
+
 #include <windows.h>
 
 #include <climits>
@@ -50,15 +52,59 @@ std::optional<std::string> fromWide(std::wstring_view text, unsigned codePage) {
 
 } // namespace rozorav::wide
 
-// GBK's characters only, until the full GB18030 conversion takes its place.
 namespace rozorav::wide {
 
+namespace {
+
+// UTF-16 to code points; nullopt for a surrogate without its partner.
+std::optional<std::u32string> codePointsOf(std::wstring_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t unit = static_cast<char16_t>(text[i]);
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return std::nullopt;
+        if (unit < 0xD800 || unit > 0xDBFF) {
+            out += unit;
+            continue;
+        }
+        const char32_t low = i + 1 < text.size() ? static_cast<char16_t>(text[i + 1]) : 0;
+        if (low < 0xDC00 || low > 0xDFFF)
+            return std::nullopt;
+        out += 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+    }
+    return out;
+}
+
+std::wstring utf16Of(std::u32string_view codePoints) {
+    std::wstring out;
+    out.reserve(codePoints.size());
+    for (const char32_t c : codePoints) {
+        if (c < 0x10000) {
+            out += static_cast<wchar_t>(c);
+        } else {
+            out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<std::wstring> pathToWide(std::string_view gb18030) {
-    return toWide(gb18030, kGbk);
+    const auto codePoints = gb18030::decode(gb18030);
+    if (!codePoints)
+        return std::nullopt;
+    return utf16Of(*codePoints);
 }
 
 std::optional<std::string> pathFromWide(std::wstring_view path) {
-    return fromWide(path, kGbk);
+    const auto codePoints = codePointsOf(path);
+    if (!codePoints)
+        return std::nullopt;
+    return gb18030::encode(*codePoints);
 }
 
 } // namespace rozorav::wide

@@ -1,45 +1,22 @@
 // Small helpers the command-line tool's tests share: whole files in and out,
-// the legacy layout written out by its rule, and reading what the tool writes
-// to its terminal.
+// the legacy layout written out by its rule (cli_test_files.h), and reading
+// what the tool writes to its terminal.
 #pragma once
+
+#include "cli_test_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace cli_test {
-
-inline std::string readFile(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void writeFile(const std::filesystem::path &path, const std::string &content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-// The separator: the password's GBK bytes between two "@#$---@#$".
-inline std::string separatorBytes(const std::string &passwordGbk) {
-    return "@#$---@#$" + passwordGbk + "@#$---@#$";
-}
-
-// A legacy protected file: the picture cut after its first n/2 bytes (the
-// head), the tail first, then the separator, then the head.
-inline std::string protectedText(const std::string &picture, const std::string &passwordGbk) {
-    const size_t head = picture.size() / 2;
-    return picture.substr(head) + separatorBytes(passwordGbk) + picture.substr(0, head);
-}
 
 // Reads the terminal into `seen` until it holds `wanted` (true), or, with
 // `wanted` empty, until the terminal closes (true). False when nothing more

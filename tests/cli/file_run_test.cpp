@@ -7,7 +7,7 @@
 #include "protected_format.h"
 #include "strong/strong_format.h"
 
-#include "cli_test_support.h"
+#include "cli_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,10 +35,7 @@ const std::string kMagic = "\x89RZVS\r\n\x1A";
 
 class FileRunTest : public testing::Test {
   protected:
-    FileRunTest() {
-        char pattern[] = "/tmp/rozorav-file-run-test.XXXXXX";
-        dir_ = mkdtemp(pattern);
-    }
+    FileRunTest() : dir_(cli_test::makeFreshFolder("rozorav-file-run-test")) {}
     ~FileRunTest() override { fs::remove_all(dir_); }
 
     std::string path(const std::string &name) const { return (dir_ / name).string(); }

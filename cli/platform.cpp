@@ -1,0 +1,137 @@
+#include "platform.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace rozorav::cli {
+
+namespace {
+
+// Terminal settings to put back if a signal ends the program while echo is off.
+volatile sig_atomic_t gEchoOff = 0;
+int gTerminal = -1;
+termios gSavedTerminal;
+
+void restoreEchoAndReraise(int signalNumber) {
+    if (gEchoOff)
+        tcsetattr(gTerminal, TCSAFLUSH, &gSavedTerminal);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+void writeAll(int fd, std::string_view text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // a prompt that cannot be shown does not stop the typing
+        done += static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
+void prepareProcess() {
+    // The password's encoding comes from LC_CTYPE. If some other category names
+    // a locale that is not installed, setting them all fails: take LC_CTYPE alone.
+    if (std::setlocale(LC_ALL, "") == nullptr)
+        std::setlocale(LC_CTYPE, "");
+    // Over a file size limit, a write then fails with EFBIG and is reported,
+    // instead of the signal ending the tool with its temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::optional<std::vector<std::string>> commandLine(int argc, char **argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+const char *textEncoding() {
+    return nl_langinfo(CODESET);
+}
+
+Language languageFromEnvironment() {
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::strncmp(value, "zh", 2) == 0 ? Language::chinese : Language::english;
+    }
+    return Language::english;
+}
+
+int openForReading(const std::string &path) {
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool isTerminal(std::FILE *stream) {
+    return isatty(fileno(stream)) == 1;
+}
+
+void writeText(std::FILE *stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+struct HiddenInput::State {
+    int fd = -1;
+};
+
+HiddenInput::HiddenInput() : state_(std::make_unique<State>()) {
+    state_->fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (state_->fd < 0 || tcgetattr(state_->fd, &gSavedTerminal) != 0)
+        return;
+    gTerminal = state_->fd;
+    termios quiet = gSavedTerminal;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ECHONL; // the Enter key still moves to the next line
+    struct sigaction action {};
+    action.sa_handler = restoreEchoAndReraise;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(s, &action, nullptr);
+    gEchoOff = 1;
+    tcsetattr(state_->fd, TCSAFLUSH, &quiet);
+}
+
+HiddenInput::~HiddenInput() {
+    if (gEchoOff) {
+        tcsetattr(gTerminal, TCSAFLUSH, &gSavedTerminal);
+        gEchoOff = 0;
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            signal(s, SIG_DFL);
+    }
+    if (state_->fd >= 0)
+        close(state_->fd);
+}
+
+bool HiddenInput::available() const {
+    return state_->fd >= 0;
+}
+
+void HiddenInput::show(const std::string &prompt) {
+    writeAll(state_->fd, prompt);
+}
+
+bool HiddenInput::readLine(std::string &line) {
+    line.clear();
+    char c;
+    for (;;) {
+        const ssize_t n = read(state_->fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return !line.empty();
+        if (c == '\n')
+            return true;
+        line += c;
+    }
+}
+
+} // namespace rozorav::cli
