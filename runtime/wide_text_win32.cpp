@@ -4,9 +4,23 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace rozorav::wide {
+
+namespace {
+
+// Windows' code page 936 also maps GBK's user-defined areas (AA A1-AF FE,
+// F8 A1-FE FE, A1 40-A7 A0, and the byte FF) to private-use characters;
+// glibc's GBK defines none of them. Refusing them keeps the bytes the Linux
+// program would accept or give.
+bool holdsPrivateUse(std::wstring_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; });
+}
+
+} // namespace
 
 std::optional<std::wstring> toWide(std::string_view bytes, unsigned codePage) {
     if (bytes.empty())
@@ -23,6 +37,8 @@ std::optional<std::wstring> toWide(std::string_view bytes, unsigned codePage) {
     if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), inLength, out.data(),
                             n) != n)
         return std::nullopt;
+    if (codePage == kGbk && holdsPrivateUse(out))
+        return std::nullopt;
     return out;
 }
 
@@ -30,6 +46,8 @@ std::optional<std::string> fromWide(std::wstring_view text, unsigned codePage) {
     if (text.empty())
         return std::string();
     if (text.size() > INT_MAX)
+        return std::nullopt;
+    if (codePage == kGbk && holdsPrivateUse(text))
         return std::nullopt;
     const int inLength = static_cast<int>(text.size());
     // UTF-8 holds every character: only invalid UTF-16 fails, and it takes

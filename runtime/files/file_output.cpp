@@ -1,5 +1,7 @@
 #include "file_output.h"
 
+#include "target_rules.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,6 +10,11 @@
 #include <unistd.h>
 
 namespace rozorav::files {
+
+using detail::isSpecialOrFolder;
+using detail::nameOf;
+using detail::randomHiddenName;
+using detail::refusalFor;
 
 namespace {
 
@@ -33,36 +40,6 @@ std::string folderOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string &path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A short name, so that it fits wherever the target's name fits.
-std::string randomHiddenName() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[8] = {};
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-        static unsigned counter = 0;
-        const unsigned long seed = static_cast<unsigned long>(getpid()) * 7919 + ++counter;
-        for (size_t i = 0; i < sizeof random; ++i)
-            random[i] = static_cast<unsigned char>(seed >> (i * 5));
-    }
-    std::string name = ".rzv";
-    for (unsigned char r : random)
-        name += kLetters[r % (sizeof kLetters - 1)];
-    return name;
-}
-
-bool isSpecialOrFolder(TargetKind kind) {
-    return kind == TargetKind::folder || kind == TargetKind::special;
-}
-
-Outcome refusalFor(TargetKind kind) {
-    return {kind == TargetKind::folder ? Failure::folder : Failure::notRegular, 0};
-}
-
 TargetKind kindOf(int folderFd, const char *name) {
     struct stat info {};
     if (fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -77,6 +54,19 @@ TargetKind kindOf(int folderFd, const char *name) {
 }
 
 } // namespace
+
+namespace detail {
+
+std::string nameOf(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool systemRandom(unsigned char *bytes, size_t size) {
+    return getrandom(bytes, size, 0) == static_cast<ssize_t>(size);
+}
+
+} // namespace detail
 
 TargetKind targetKind(const std::string &path) {
     return kindOf(AT_FDCWD, path.c_str());
@@ -96,18 +86,6 @@ std::optional<std::string> symlinkTarget(const std::string &path) {
         }
         text.resize(text.size() * 2);
     }
-}
-
-Outcome checkTarget(const std::string &path, bool replaceExisting) {
-    const std::string name = nameOf(path);
-    if (name.empty() || name == "." || name == "..")
-        return {Failure::folder, 0};
-    const TargetKind kind = targetKind(path);
-    if (kind == TargetKind::missing)
-        return {};
-    if (isSpecialOrFolder(kind))
-        return refusalFor(kind);
-    return replaceExisting ? Outcome{} : Outcome{Failure::exists, 0};
 }
 
 AtomicFile::~AtomicFile() {

@@ -4,6 +4,14 @@
 // system has no O_TMPFILE), is flushed to the disk, and takes the target's
 // name only when complete; the folder is flushed after. Until then, and after
 // any failure, the target stays exactly as it was.
+//
+// On Windows: paths are UTF-8 as on Linux (converted to UTF-16 inside); the
+// temporary file is always named, flushed with FlushFileBuffers and moved over
+// the target with MoveFileExW (write-through), which also makes the name
+// durable; there are no permission bits, so 'mode' is not used and a new file
+// takes its folder's inherited access rules; a file open for reading can be
+// replaced only when its reader opened it sharing delete access; fd() is a C
+// runtime descriptor over the file's handle.
 #pragma once
 
 #include <cstdint>

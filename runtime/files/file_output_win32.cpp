@@ -1,5 +1,7 @@
 #include "file_output.h"
 
+#include "target_rules.h"
+
 #include "wide_text.h"
 
 #include <windows.h>
@@ -10,6 +12,11 @@
 #include <io.h>
 
 namespace rozorav::files {
+
+using detail::isSpecialOrFolder;
+using detail::nameOf;
+using detail::randomHiddenName;
+using detail::refusalFor;
 
 namespace {
 
@@ -70,13 +77,6 @@ std::string folderOf(const std::string &path) {
     return path.substr(0, atRoot ? slash + 1 : slash);
 }
 
-std::string nameOf(const std::string &path) {
-    const size_t slash = lastSeparator(path);
-    if (slash == std::string::npos)
-        return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
-    return path.substr(slash + 1);
-}
-
 std::string joined(const std::string &folder, const std::string &name) {
     return !folder.empty() && isSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
@@ -85,32 +85,6 @@ std::optional<std::wstring> widePath(const std::string &utf8) {
     if (utf8.empty())
         return std::nullopt;
     return wide::toWide(utf8, wide::kUtf8);
-}
-
-// A short name, so that it fits wherever the target's name fits.
-std::string randomHiddenName() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[8] = {};
-    if (BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
-        static unsigned counter = 0;
-        const unsigned long long seed =
-            static_cast<unsigned long long>(GetCurrentProcessId()) * 7919 + ++counter;
-        for (size_t i = 0; i < sizeof random; ++i)
-            random[i] = static_cast<unsigned char>(seed >> (i * 5));
-    }
-    std::string name = ".rzv";
-    for (unsigned char r : random)
-        name += kLetters[r % (sizeof kLetters - 1)];
-    return name;
-}
-
-bool isSpecialOrFolder(TargetKind kind) {
-    return kind == TargetKind::folder || kind == TargetKind::special;
-}
-
-Outcome refusalFor(TargetKind kind) {
-    return {kind == TargetKind::folder ? Failure::folder : Failure::notRegular, 0};
 }
 
 // Opens what stands at 'path' itself (a link, not what it leads to) for
@@ -122,6 +96,22 @@ HANDLE openForLooking(const std::wstring &path) {
 }
 
 } // namespace
+
+namespace detail {
+
+std::string nameOf(const std::string &path) {
+    const size_t slash = lastSeparator(path);
+    if (slash == std::string::npos)
+        return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+    return path.substr(slash + 1);
+}
+
+bool systemRandom(unsigned char *bytes, size_t size) {
+    return BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size),
+                           BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+}
+
+} // namespace detail
 
 TargetKind targetKind(const std::string &path) {
     const auto wide = widePath(path);
@@ -166,18 +156,6 @@ std::optional<std::string> symlinkTarget(const std::string &path) {
     if (text.rfind(L"\\\\?\\", 0) == 0)
         text.erase(0, 4);
     return wide::fromWide(text, wide::kUtf8);
-}
-
-Outcome checkTarget(const std::string &path, bool replaceExisting) {
-    const std::string name = nameOf(path);
-    if (name.empty() || name == "." || name == "..")
-        return {Failure::folder, 0};
-    const TargetKind kind = targetKind(path);
-    if (kind == TargetKind::missing)
-        return {};
-    if (isSpecialOrFolder(kind))
-        return refusalFor(kind);
-    return replaceExisting ? Outcome{} : Outcome{Failure::exists, 0};
 }
 
 AtomicFile::~AtomicFile() {

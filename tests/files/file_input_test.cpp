@@ -7,9 +7,15 @@
 namespace rozorav::files::testing {
 namespace {
 
+#ifdef _WIN32
+constexpr int kReadOnly = O_RDONLY | O_BINARY;
+#else
+constexpr int kReadOnly = O_RDONLY | O_CLOEXEC;
+#endif
+
 class Fd {
   public:
-    explicit Fd(const std::string &path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit Fd(const std::string &path) : fd_(open(path.c_str(), kReadOnly)) {}
     ~Fd() {
         if (fd_ >= 0)
             close(fd_);
@@ -26,9 +32,12 @@ using Input = Folder;
 TEST_F(Input, SizeIsTrustedOnlyForARegularFileWithContentOutsideProc) {
     put("picture", "abc");
     put("empty", "");
-    for (const auto &[file, reliable] :
-         {std::pair{path("picture"), true}, std::pair{path("empty"), false},
-          std::pair{std::string("/proc/self/status"), false}}) {
+    std::vector<std::pair<std::string, bool>> cases{{path("picture"), true},
+                                                    {path("empty"), false}};
+#ifndef _WIN32
+    cases.emplace_back("/proc/self/status", false);
+#endif
+    for (const auto &[file, reliable] : cases) {
         Fd fd(file);
         struct stat info {};
         ASSERT_EQ(fstat(fd.get(), &info), 0) << file;
@@ -37,12 +46,14 @@ TEST_F(Input, SizeIsTrustedOnlyForARegularFileWithContentOutsideProc) {
 }
 
 TEST_F(Input, ReadToEndReadsWhateverTheSizeSaysAndStopsAtTheLimit) {
+#ifndef _WIN32
     std::vector<uint8_t> content;
     {
         Fd status("/proc/self/status");
         ASSERT_TRUE(readToEnd(status.get(), 1 << 20, content).ok());
     }
     EXPECT_EQ(std::string(content.begin(), content.begin() + 5), "Name:");
+#endif
     put("hundred", std::string(100, 'x'));
     std::vector<uint8_t> exactly;
     EXPECT_TRUE(readToEnd(Fd(path("hundred")).get(), 100, exactly).ok());

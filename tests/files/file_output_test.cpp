@@ -2,9 +2,11 @@
 
 #include "folder_fixture.h"
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 
 namespace rozorav::files::testing {
 namespace {
@@ -31,6 +33,7 @@ void PrintTo(const TargetCase &c, std::ostream *os) {
 
 class Targets : public Folder, public ::testing::WithParamInterface<TargetCase> {
   protected:
+    // Skips the case where this platform cannot make what it needs.
     void make(Before before) {
         put("elsewhere", "outside");
         switch (before) {
@@ -40,27 +43,43 @@ class Targets : public Folder, public ::testing::WithParamInterface<TargetCase> 
             put("out", "old");
             break;
         case Before::linkToFile:
-            fs::create_symlink("elsewhere", path("out"));
+            link("elsewhere");
             break;
         case Before::danglingLink:
-            fs::create_symlink("missing", path("out"));
+            link("missing");
             break;
         case Before::fifo:
+#ifdef _WIN32
+            GTEST_SKIP() << "Windows' file systems hold no FIFOs";
+#else
             ASSERT_EQ(mkfifo(path("out").c_str(), 0600), 0);
+#endif
             break;
         case Before::folder:
             fs::create_directory(path("out"));
             break;
         case Before::socket:
+#ifdef _WIN32
+            GTEST_SKIP() << "Windows' file systems hold no sockets";
+#else
             makeSocket("out");
+#endif
             break;
         }
+    }
+    void link(const std::string &to) {
+        std::error_code error;
+        fs::create_symlink(to, path("out"), error);
+        if (error)
+            GTEST_SKIP() << "no symbolic links here: " << error.message();
     }
 };
 
 TEST_P(Targets, OnlyARegularFileOrALinkIsReplacedAndALinkIsNeverFollowed) {
     const TargetCase &c = GetParam();
     make(c.before);
+    if (IsSkipped())
+        return;
     EXPECT_EQ(checkTarget(path("out"), c.replace).failure, c.failure);
     AtomicFile file;
     Outcome outcome = file.open(path("out"), c.replace, std::nullopt);
@@ -115,6 +134,8 @@ TEST_F(Output, TheNameAppearsOnlyOnCommitAndAnUncommittedFileLeavesNothing) {
     EXPECT_EQ(names(), (std::set<std::string>{"kept", "new"}));
 }
 
+// A failed write is made with a file size limit, which only POSIX has.
+#ifndef _WIN32
 TEST_F(Output, AFailedWriteLeavesTheOldFileAsItWas) {
     put("out", "old");
     // The size limit and its signal are the process's own: set them in a child.
@@ -140,8 +161,13 @@ TEST_F(Output, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(get("out"), "old");
     EXPECT_EQ(names(), (std::set<std::string>{"out"}));
 }
+#endif
 
 TEST_F(Output, WritingOverTheFileBeingReadIsSafe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows renames over a file open for reading only when its reader "
+                    "shares delete access, which std::ifstream does not";
+#endif
     put("picture", "abcdef");
     std::ifstream loaded(path("picture"), std::ios::binary);
     AtomicFile file;
@@ -153,6 +179,32 @@ TEST_F(Output, WritingOverTheFileBeingReadIsSafe) {
     EXPECT_EQ(get("picture"), "defabc");
 }
 
+TEST_F(Output, ATargetThatTurnsIntoAFolderBeforeCommitIsRefused) {
+    put("out", "old");
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path("out"), true, std::nullopt).ok());
+    ASSERT_TRUE(file.write(bytesOf("new")).ok());
+    fs::remove(path("out"));
+    fs::create_directory(path("out"));
+    EXPECT_EQ(file.commit().failure, Failure::folder);
+    EXPECT_EQ(targetKind(path("out")), TargetKind::folder);
+    EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+}
+
+TEST_F(Output, AFileNamedInAnyLanguageGetsItsName) {
+    const std::string name = "加密图片 Björk 😀.gif";
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path(name), false, std::nullopt).ok());
+    ASSERT_TRUE(file.write(bytesOf("content")).ok());
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_EQ(get(name), "content");
+    EXPECT_EQ(targetKind(path(name)), TargetKind::regular);
+    EXPECT_EQ(names(), (std::set<std::string>{name}));
+}
+
+// FIFOs, link texts and permission bits are POSIX's: Windows has none of them
+// (links there need a privilege, and the mode is not used).
+#ifndef _WIN32
 TEST_F(Output, ATargetThatTurnsIntoAFifoBeforeCommitIsRefused) {
     put("out", "old");
     AtomicFile file;
@@ -220,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"NewFileWithout", 027, std::nullopt, std::nullopt, 0640}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
+#endif
 
 } // namespace
 } // namespace rozorav::files::testing

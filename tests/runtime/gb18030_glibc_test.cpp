@@ -44,8 +44,9 @@ TEST(Gb18030AgainstGlibc, ReadsEveryTwoByteCodeAsGlibcDoes) {
             const auto ours = rozorav::gb18030::decode(bytes);
             const auto glibc = rozorav::gbk::convert(bytes, "GB18030", "UTF-8");
             ASSERT_EQ(ours.has_value(), glibc.has_value()) << std::hex << lead << " " << trail;
-            if (ours)
+            if (ours) {
                 ASSERT_EQ(utf8Of((*ours)[0]), *glibc) << std::hex << lead << " " << trail;
+            }
         }
 }
 

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"LoneSurrogateInUtf8", "\xED\xA0\x80", "UTF-8", "GB18030"},
                     Refusal{"TruncatedGbk", "\xBC", "GBK", "UTF-8"},
                     Refusal{"UndefinedGbk", "\xFF\xFF", "GBK", "UTF-8"},
+                    // GBK's user-defined areas: Windows' code page 936 has them.
+                    Refusal{"GbkUserDefinedArea", "\xAA\xA1", "GBK", "UTF-8"},
+                    Refusal{"GbkUserDefinedAreaBelow", "\xA1\x40", "GBK", "UTF-8"},
+                    Refusal{"PrivateUseToGbk", "\xEE\x80\x80", "UTF-8", "GBK"},
                     Refusal{"LoneEightyInGb18030", "\x80", "GB18030", "UTF-8"},
                     Refusal{"TruncatedFourByteCode", "\x81\x30\x81", "GB18030", "UTF-8"}),
     [](const auto &info) { return std::string(info.param.name); });
