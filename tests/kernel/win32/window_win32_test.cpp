@@ -9,9 +9,10 @@
 #include "session.h"
 #include "units.h"
 
-#if __has_include("dropped_files.h")
 #include "dropped_files.h"
-#endif
+#include "win32/dialogs.h"
+#include "win32/message_boxes.h"
+#include "win32/settings.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -31,6 +32,19 @@ using rozorav::rgb;
 class Win32Window : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A key of the test's own: no place or choice from another test or the
+        // user; every dialog is cancelled and every box closed, and recorded.
+        settingsKey_ = L"Software\\Rozorav\\window-tests-" + std::to_wstring(GetCurrentProcessId());
+        RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey_.c_str());
+        kcore::setSettingsKey(settingsKey_);
+        kcore::setFileDialogAnswerer([this](kcore::FileDialogState &) {
+            ++dialogsShown_;
+            return false;
+        });
+        kcore::setMessageBoxAnswerer([this](const kcore::MessageBoxQuestion &q) {
+            boxesShown_.push_back(q.text);
+            return -1;
+        });
         std::string why;
         ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
         kcore::ProgramParts parts;
@@ -49,6 +63,10 @@ class Win32Window : public ::testing::Test {
         Session::get().reset();
         kcore::setStartFileSource({});
         pump();
+        kcore::setFileDialogAnswerer({});
+        kcore::setMessageBoxAnswerer({});
+        kcore::setSettingsKey({});
+        RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey_.c_str());
     }
 
     static void pump() {
@@ -67,6 +85,9 @@ class Win32Window : public ::testing::Test {
 
     HWND window() const { return Session::get().windowHandle(); }
     std::vector<std::string> startFiles_;
+    std::wstring settingsKey_;
+    int dialogsShown_ = 0;
+    std::vector<std::wstring> boxesShown_;
     virtual void beforeShowing() {}
     HWND edit(uint32_t unit) const { return Session::get().unit(unit)->edit; }
     int64_t integer(uint32_t unit, kc_property p) const {
@@ -354,7 +375,6 @@ TEST_F(Win32Window, PaintsTheSkinAndTheLabelColours) {
     EXPECT_NE(pixel(30, 60), pixel(10, 280));
 }
 
-#ifdef KC_EVENT_FILES_DROPPED
 // What the drop handler saw while it ran.
 struct Heard {
     uint32_t unit = 0;
@@ -421,6 +441,5 @@ TEST_F(OpenWith, FilesNamedAtStartAreDroppedOnTheWindow) {
     EXPECT_EQ(heard.unit, u::window);
     EXPECT_EQ(heard.paths, (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
 }
-#endif
 
 } // namespace
