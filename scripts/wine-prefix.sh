@@ -7,8 +7,8 @@
 # server with its output detached: a server that holds a test runner's pipe
 # makes the runner wait for it after every test. The server is stopped when
 # the sourcing shell exits (before the EXIT trap set earlier runs; a trap set
-# later must call wine_prefix_stop), unless it was already running: the
-# caller that started it stops it. Exports WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES.
+# later must call wine_prefix_stop). A server the prefix already had is ended
+# first: nothing else may be using the prefix meanwhile. Exports WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES.
 # Returns 1, with a message on standard error, when the prefix cannot be made.
 wine_prefix_start() {
   local root
@@ -19,6 +19,11 @@ wine_prefix_start() {
   # No prompt to install Wine's .NET and HTML engines, which nothing here uses.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$WINEPREFIX"
+  # A server left by an earlier run keeps Wine's desktop on the display it
+  # began with, which may be gone by now (windows then never show): end it
+  # and wait, so the server and desktop started here belong to this display.
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
   if wineserver -p </dev/null >/dev/null 2>&1; then
     WINE_SERVER_STARTED=1
     local previous=
