@@ -195,7 +195,7 @@ std::vector<FileType> fileTypesOf(std::wstring_view types) {
 int64_t rememberedTypeIndex(std::string_view types) {
     if (types.empty())
         return 0;
-    return storedTypeIndex(types).value_or(0);
+    return storedTypeIndex(types).value_or(-1);
 }
 
 bool chooseFile(HWND parent, FileDialogState &dialog) {

@@ -30,8 +30,8 @@ struct FileDialogState {
 // when cancelled; then nothing changes.
 bool chooseFile(HWND parent, FileDialogState &dialog);
 
-// The type index chosen last time (in any run) with these offered types; 0
-// when never chosen.
+// The type index chosen last time (in any run) with these offered types; -1
+// when never chosen (the dialog then starts on the first), 0 for no types.
 int64_t rememberedTypeIndex(std::string_view types);
 
 // One offered type as the shell dialog takes it: the text shown and its

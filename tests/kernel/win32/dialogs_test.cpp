@@ -105,7 +105,7 @@ TEST_F(ChooseFileTest, CancelChangesNothing) {
     EXPECT_FALSE(kcore::chooseFile(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, "C:\\a.gif");
     EXPECT_EQ(dialog.typeIndex, 1);
-    EXPECT_EQ(kcore::rememberedTypeIndex(types), 0);
+    EXPECT_EQ(kcore::rememberedTypeIndex(types), -1) << "never chosen";
 }
 
 TEST_F(ChooseFileTest, OpenTakesTheChosenFileAndRemembersItsType) {
@@ -190,7 +190,7 @@ TEST_F(ChooseFileTest, CancelAfterDecliningToReplaceChangesNothing) {
     replies = {1};
     EXPECT_FALSE(kcore::chooseFile(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, "C:\\a.gif");
-    EXPECT_EQ(kcore::rememberedTypeIndex(types), 0);
+    EXPECT_EQ(kcore::rememberedTypeIndex(types), -1) << "never chosen";
 }
 
 } // namespace

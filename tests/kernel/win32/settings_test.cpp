@@ -57,7 +57,7 @@ TEST(Placement, FallsBackWhenTheTitleBarIsOffEveryMonitor) {
 TEST_F(SettingsTest, TypeIndexIsRememberedPerOfferedTypes) {
     const std::string pictures = "\xCD\xBC\xC6\xAC (*.gif);;\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*)";
     const std::string other = "A (*.a);;B (*.b);;C (*.c)";
-    EXPECT_EQ(kcore::rememberedTypeIndex(pictures), 0);
+    EXPECT_EQ(kcore::rememberedTypeIndex(pictures), -1) << "never chosen";
     kcore::storeTypeIndex(pictures, 1);
     kcore::storeTypeIndex(other, 2);
     EXPECT_EQ(kcore::rememberedTypeIndex(pictures), 1);
