@@ -114,11 +114,11 @@ void paintEye(HWND hwnd, const Eye &eye) {
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const int left = 2, right = r.right - 2, top = 4, bottom = r.bottom - 4;
     const int cy = (top + bottom) / 2, cx = (left + right) / 2;
-    const int half = (bottom - top) / 2 + 1;
-    Arc(dc, left, cy - half * 2, right, cy + half * 2 / 3 + 1, right, cy, left, cy);
-    Arc(dc, left, cy - half * 2 / 3, right, cy + half * 2, left, cy, right, cy);
+    // An almond: an outline wider than high, inside the square it is given.
+    const int lid = std::max(3, (bottom - top) / 3);
+    Ellipse(dc, left, cy - lid, right + 1, cy + lid + 1);
     SelectObject(dc, brush);
-    const int pupil = std::max(2, (bottom - top) * 3 / 10);
+    const int pupil = std::max(2, lid * 2 / 3);
     Ellipse(dc, cx - pupil, cy - pupil, cx + pupil + 1, cy + pupil + 1);
     if (!eye.checked && !eye.down) { // shut: struck through
         MoveToEx(dc, left + 1, bottom + 1, nullptr);
