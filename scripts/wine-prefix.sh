@@ -22,8 +22,8 @@ wine_prefix_start() {
   # A server left by an earlier run keeps Wine's desktop on the display it
   # began with, which may be gone by now (windows then never show): end it
   # and wait, so the server and desktop started here belong to this display.
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   if wineserver -p </dev/null >/dev/null 2>&1; then
     WINE_SERVER_STARTED=1
     local previous=
@@ -48,8 +48,8 @@ wine_prefix_start() {
 # has written the registry and ended.
 wine_prefix_stop() {
   if [ -n "${WINE_SERVER_STARTED:-}" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     WINE_SERVER_STARTED=
   fi
   return 0
