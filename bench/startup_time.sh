@@ -25,26 +25,7 @@ mkdir -p "$WORK/home"
 trap 'stop_display; rm -rf "$WORK"' EXIT
 start_display
 
-# Starts PROGRAM, waits for its first-paint line, ends it and prints the
-# milliseconds from the start to that frame.
-time_to_first_paint() {
-  local program=$1 log="$WORK/stderr" start painted pid
-  : >"$log"
-  start=$(date +%s%N)
-  HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" ROZORAV_NOTE_FIRST_PAINT=1 \
-    "$program" >/dev/null 2>"$log" &
-  pid=$!
-  for _ in $(seq 1000); do
-    painted=$(awk '$1 == "first-paint" {print $2; exit}' "$log")
-    [[ -n $painted ]] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  [[ -n $painted ]] || { echo "no first-paint line from $program:" >&2; cat "$log" >&2; exit 1; }
-  awk -v a="$start" -v b="$painted" 'BEGIN {printf "%.2f\n", (b - a) / 1e6}'
-}
+. "$(dirname "$0")/first_paint.sh"
 
 : >"$WORK/rozorav.ms"
 : >"$WORK/bare.ms"
@@ -53,7 +34,7 @@ for run in $(seq 0 "$runs"); do
   if (( run % 2 == 0 )); then order="rozorav bare"; else order="bare rozorav"; fi
   for which in $order; do
     if [[ $which == rozorav ]]; then program=$rozorav; else program=$bare; fi
-    ms=$(time_to_first_paint "$program")
+    ms=$(time_to_first_paint 1000 env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$program")
     (( run == 0 )) || echo "$ms" >>"$WORK/$which.ms"
     printf 'run %2d  %-7s %8s ms%s\n' "$run" "$which" "$ms" "$( ((run == 0)) && echo '  (warm-up)')"
   done

@@ -25,29 +25,11 @@ trap '[ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID"; rm -rf "$WORK"' EXIT
 start_xvfb "$WORK"
 wine_prefix_start "${WINE_PREFIX_DIR:-$root/build-windows/wine}"
 
-# Starts the program, waits for its first-paint line, ends it and prints the
-# milliseconds from the start to that frame.
-time_to_first_paint() {
-  local log="$WORK/stderr" start painted pid
-  : >"$log"
-  start=$(date +%s%N)
-  ROZORAV_NOTE_FIRST_PAINT=1 wine "$program" >/dev/null 2>"$log" &
-  pid=$!
-  for _ in $(seq 2000); do
-    painted=$(awk '$1 == "first-paint" {print $2; exit}' "$log")
-    [[ -n $painted ]] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  [[ -n $painted ]] || { echo "no first-paint line from $program:" >&2; cat "$log" >&2; exit 1; }
-  awk -v a="$start" -v b="$painted" 'BEGIN {printf "%.2f\n", (b - a) / 1e6}'
-}
+. "$root/bench/first_paint.sh"
 
 : >"$WORK/ms"
 for run in $(seq 0 "$runs"); do
-  ms=$(time_to_first_paint)
+  ms=$(time_to_first_paint 2000 wine "$program")
   ((run == 0)) || echo "$ms" >>"$WORK/ms"
   printf 'run %2d %8s ms%s\n' "$run" "$ms" "$( ((run == 0)) && echo '  (warm-up)')"
 done
