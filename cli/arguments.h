@@ -2,8 +2,8 @@
 // any file, so that what the user typed is checked before anything is opened.
 #pragma once
 
-#include "cli_error.h"
-#include "messages.h"
+#include "job_error.h"
+#include "job_messages.h"
 
 #include <optional>
 #include <string>

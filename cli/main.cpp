@@ -1,10 +1,10 @@
 // rozorav-cli: protects files and restores them from the command line, in the
 // strong format by default or, on request, the legacy one that the window writes.
 #include "arguments.h"
-#include "cli_error.h"
-#include "file_io.h"
-#include "file_run.h"
-#include "messages.h"
+#include "job_error.h"
+#include "job_files.h"
+#include "file_job.h"
+#include "job_messages.h"
 #include "password_input.h"
 #include "platform.h"
 #include "progress.h"

@@ -2,8 +2,8 @@
 // file. Never from the command line, where other users could see it.
 #pragma once
 
-#include "cli_error.h"
-#include "messages.h"
+#include "job_error.h"
+#include "job_messages.h"
 
 #include <string>
 #include <string_view>

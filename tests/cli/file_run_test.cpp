@@ -2,7 +2,7 @@
 // derivation and a count of derivations: one per protect run, one per
 // distinct salt on restore; existing outputs skipped or replaced; a stored
 // name never leaves the input's folder; statuses and what is left on failure.
-#include "file_run.h"
+#include "file_job.h"
 
 #include "protected_format.h"
 #include "strong/strong_format.h"

@@ -4,7 +4,7 @@
 // about half a second.
 #pragma once
 
-#include "messages.h"
+#include "job_messages.h"
 
 #include "strong/byte_stream.h"
 

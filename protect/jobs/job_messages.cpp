@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "job_messages.h"
 
 #include "gbk.h"
 #include "platform.h"

@@ -4,9 +4,9 @@
 // protecting derives the key once and restoring once per distinct salt.
 #pragma once
 
-#include "cli_error.h"
-#include "file_io.h"
-#include "messages.h"
+#include "job_error.h"
+#include "job_files.h"
+#include "job_messages.h"
 #include "progress.h"
 
 #include "strong/keyring.h"

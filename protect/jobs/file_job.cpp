@@ -1,4 +1,4 @@
-#include "file_run.h"
+#include "file_job.h"
 
 #include "file_output.h"
 #include "gbk.h"

@@ -4,7 +4,7 @@
 // platform_win32.cpp.
 #pragma once
 
-#include "messages.h"
+#include "job_messages.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "job_files.h"
 
 #include "wide_text.h"
 

@@ -4,8 +4,8 @@
 // bytes. Failures throw CliError with a message that names the file and the cause.
 #pragma once
 
-#include "cli_error.h"
-#include "messages.h"
+#include "job_error.h"
+#include "job_messages.h"
 
 #include "file_output.h"
 

@@ -1,5 +1,5 @@
 // The parts of the tool's file access that are the same on every system.
-#include "file_io.h"
+#include "job_files.h"
 
 namespace rozorav::cli {
 
