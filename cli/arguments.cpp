@@ -23,14 +23,14 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
             options.each = true;
         } else if (arg == "--password-file") {
             if (i + 1 == argc)
-                throw CliError{exitUsage, message(language, Text::missingValue, {arg})};
+                throw JobError{exitUsage, message(language, Text::missingValue, {arg})};
             options.passwordFile = argv[++i];
         } else if (arg.starts_with("--password-file=")) {
             options.passwordFile = arg.substr(arg.find('=') + 1);
         } else if (arg == "--password" || arg.starts_with("--password=") || arg == "-p") {
-            throw CliError{exitUsage, message(language, Text::passwordOnCommandLine)};
+            throw JobError{exitUsage, message(language, Text::passwordOnCommandLine)};
         } else {
-            throw CliError{exitUsage, message(language, Text::unknownOption, {arg})};
+            throw JobError{exitUsage, message(language, Text::unknownOption, {arg})};
         }
     }
     return options;
@@ -38,15 +38,15 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
 
 Command parseCommand(Language language, const Options &options) {
     if (options.operands.empty())
-        throw CliError{exitUsage, message(language, Text::noCommand)};
+        throw JobError{exitUsage, message(language, Text::noCommand)};
     const std::string &name = options.operands[0];
     if (name != "protect" && name != "restore")
-        throw CliError{exitUsage, message(language, Text::unknownCommand, {name})};
+        throw JobError{exitUsage, message(language, Text::unknownCommand, {name})};
     if (options.each) {
         if (options.operands.size() < 2)
-            throw CliError{exitUsage, message(language, Text::eachNeedsFiles, {name})};
+            throw JobError{exitUsage, message(language, Text::eachNeedsFiles, {name})};
     } else if (options.operands.size() != 3) {
-        throw CliError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+        throw JobError{exitUsage, message(language, Text::wrongOperandCount, {name})};
     }
     return name == "protect" ? Command::protect : Command::restore;
 }

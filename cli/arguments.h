@@ -11,6 +11,8 @@
 
 namespace rozorav::cli {
 
+using namespace rozorav::jobs;
+
 enum class Command { protect, restore };
 
 struct Options {
@@ -24,11 +26,11 @@ struct Options {
 };
 
 // Reads argv[1] .. argv[argc - 1]. "--" ends the options; "-" and the empty
-// argument are operands. Throws CliError (usage) on an unknown option, an
+// argument are operands. Throws JobError (usage) on an unknown option, an
 // option without its value, or any attempt to give the password itself.
 Options parseArguments(Language language, int argc, const char *const *argv);
 
-// The command that the operands name. Throws CliError (usage) when there is
+// The command that the operands name. Throws JobError (usage) when there is
 // none, it is unknown, or it does not come with exactly INPUT and OUTPUT
 // (with --each: with at least one FILE).
 Command parseCommand(Language language, const Options &options);

@@ -22,7 +22,30 @@ namespace {
 
 using namespace rozorav;
 using namespace rozorav::cli;
+using namespace rozorav::jobs;
 namespace strong = rozorav::protect::strong;
+
+// Each file's outcome as it comes: written names on standard output, the
+// rest on standard error.
+class PrintingListener : public BatchListener {
+  public:
+    PrintingListener(Language language, bool restoring)
+        : language_(language), restoring_(restoring) {}
+    void written(const std::string &input, const std::string &output) override {
+        if (restoring_)
+            writeText(stdout, message(language_, Text::restoredTo, {input, output}) + "\n");
+    }
+    void skipped(const std::string &, const std::string &why) override {
+        writeText(stderr, "rozorav-cli: " + why + "\n");
+    }
+    void failed(const std::string &, const JobError &error) override {
+        writeText(stderr, "rozorav-cli: " + error.message + "\n");
+    }
+
+  private:
+    Language language_;
+    bool restoring_;
+};
 
 // The password as typed or read, in the locale's encoding.
 std::string typedPassword(Language language, const Options &options, Command command) {
@@ -34,14 +57,14 @@ std::string typedPassword(Language language, const Options &options, Command com
 std::string passwordUtf8(Language language, const std::string &typed) {
     auto converted = gbk::convert(typed, textEncoding(), "UTF-8");
     if (!converted)
-        throw CliError{exitUsage, message(language, Text::passwordNotText)};
+        throw JobError{exitUsage, message(language, Text::passwordNotText)};
     return *converted;
 }
 
 int run(Language language, int argc, char **argv) {
     const std::optional<std::vector<std::string>> arguments = commandLine(argc, argv);
     if (!arguments)
-        throw CliError{exitUsage, message(language, Text::argumentNotText)};
+        throw JobError{exitUsage, message(language, Text::argumentNotText)};
     // parseArguments reads from the second entry on, as main() gets them.
     std::vector<const char *> pointers{"rozorav-cli"};
     for (const std::string &argument : *arguments)
@@ -59,7 +82,7 @@ int run(Language language, int argc, char **argv) {
     const Command command = parseCommand(language, options);
     const bool protecting = command == Command::protect;
     if (options.legacy && !protecting)
-        throw CliError{exitUsage, message(language, Text::legacyOnlyForProtect)};
+        throw JobError{exitUsage, message(language, Text::legacyOnlyForProtect)};
 
     // A single file's input and output are checked before the password is
     // asked, so that nothing is typed in vain.
@@ -75,11 +98,11 @@ int run(Language language, int argc, char **argv) {
         gbk = passwordToGbk(language, typed, true);
         // Other passwords could restore such a file, so it is never written.
         if (protect::holdsMarker(*gbk))
-            throw CliError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
+            throw JobError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
     } else if (protecting) {
         utf8 = passwordUtf8(language, typed);
         if (utf8.empty())
-            throw CliError{exitUsage, message(language, Text::emptyPassword)};
+            throw JobError{exitUsage, message(language, Text::emptyPassword)};
     } else {
         utf8 = passwordUtf8(language, typed);
         if (auto converted = gbk::fromLocale(typed))
@@ -99,7 +122,17 @@ int run(Language language, int argc, char **argv) {
                     keyring, std::move(gbk), progress);
     if (options.each) {
         const std::vector<std::string> files(options.operands.begin() + 1, options.operands.end());
-        return protecting ? fileRun.protectEach(files) : fileRun.restoreEach(files);
+        PrintingListener listener(language, !protecting);
+        const Tally tally = protecting ? fileRun.protectEach(files, listener)
+                                       : fileRun.restoreEach(files, listener);
+        // The summary: one line, when there was more than one file.
+        if (files.size() > 1)
+            writeText(stdout, message(language,
+                                      protecting ? Text::protectedSummary : Text::restoredSummary,
+                                      {std::to_string(tally.done), std::to_string(tally.skipped),
+                                       std::to_string(tally.failed)}) +
+                                  "\n");
+        return tally.worst;
     }
     if (protecting)
         fileRun.protectTo(*input, options.operands[2]);
@@ -115,7 +148,7 @@ int main(int argc, char **argv) {
     const Language language = languageFromEnvironment();
     try {
         return run(language, argc, argv);
-    } catch (const CliError &error) {
+    } catch (const JobError &error) {
         writeText(stderr, "rozorav-cli: " + error.message + "\n");
         return error.status;
     } catch (const std::bad_alloc &) {

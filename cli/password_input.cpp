@@ -35,19 +35,19 @@ class Fd {
 std::string askPassword(Language language, bool confirm) {
     HiddenInput terminal;
     if (!terminal.available())
-        throw CliError{exitUsage, message(language, Text::noTerminal)};
+        throw JobError{exitUsage, message(language, Text::noTerminal)};
     std::string first;
     std::string second;
     terminal.show(message(language, Text::promptPassword));
     if (!terminal.readLine(first))
-        throw CliError{exitUsage, message(language, Text::noPasswordTyped)};
+        throw JobError{exitUsage, message(language, Text::noPasswordTyped)};
     if (confirm) {
         terminal.show(message(language, Text::promptRepeat));
         if (!terminal.readLine(second))
-            throw CliError{exitUsage, message(language, Text::noPasswordTyped)};
+            throw JobError{exitUsage, message(language, Text::noPasswordTyped)};
     }
     if (confirm && first != second)
-        throw CliError{exitUsage, message(language, Text::passwordsDiffer)};
+        throw JobError{exitUsage, message(language, Text::passwordsDiffer)};
     return first;
 }
 
@@ -56,7 +56,7 @@ std::string readPasswordFile(Language language, const std::string &path) {
     Fd file(fromStdin ? -1 : openForReading(path));
     const int fd = fromStdin ? STDIN_FILENO : file.get();
     if (fd < 0)
-        throw CliError{exitFile,
+        throw JobError{exitFile,
                        message(language, Text::cannotRead, {path, cause(language, errno)})};
     std::string text;
     char buffer[4096];
@@ -65,13 +65,13 @@ std::string readPasswordFile(Language language, const std::string &path) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw CliError{exitFile,
+            throw JobError{exitFile,
                            message(language, Text::cannotRead, {path, cause(language, errno)})};
         if (n == 0)
             break;
         text.append(buffer, static_cast<size_t>(n));
         if (text.size() > kMaxPasswordFile)
-            throw CliError{exitUsage, message(language, Text::passwordFileTooLarge, {path})};
+            throw JobError{exitUsage, message(language, Text::passwordFileTooLarge, {path})};
     }
     // A file written on another system ends its line with CR LF.
     if (text.ends_with("\r\n"))
@@ -84,16 +84,16 @@ std::string readPasswordFile(Language language, const std::string &path) {
             const auto byte = static_cast<unsigned char>(c);
             return byte < 0x20 || byte == 0x7F;
         }))
-        throw CliError{exitUsage, message(language, Text::passwordControlCharacter, {path})};
+        throw JobError{exitUsage, message(language, Text::passwordControlCharacter, {path})};
     return text;
 }
 
 std::string passwordToGbk(Language language, std::string_view typed, bool protecting) {
     auto converted = gbk::fromLocale(typed);
     if (!converted)
-        throw CliError{exitUsage, message(language, Text::passwordNotGbk)};
+        throw JobError{exitUsage, message(language, Text::passwordNotGbk)};
     if (protecting && converted->empty())
-        throw CliError{exitUsage, message(language, Text::emptyPassword)};
+        throw JobError{exitUsage, message(language, Text::emptyPassword)};
     return *converted;
 }
 

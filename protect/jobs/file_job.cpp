@@ -4,7 +4,7 @@
 #include "gbk.h"
 #include "platform.h"
 #include "protected_format.h"
-#include "strong/stored_name.h"
+#include "names.h"
 #include "strong/strong_format.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 namespace strong = protect::strong;
 
@@ -34,7 +34,7 @@ class InputSource : public strong::ByteSource {
     std::optional<size_t> read(std::span<uint8_t> into) override {
         try {
             return input_.read(into);
-        } catch (const CliError &error) {
+        } catch (const JobError &error) {
             error_ = error;
             return std::nullopt;
         }
@@ -47,7 +47,7 @@ class InputSource : public strong::ByteSource {
 
   private:
     InputFile &input_;
-    std::optional<CliError> error_;
+    std::optional<JobError> error_;
 };
 
 // Writes on a thread of its own, so that the disk takes one batch while the
@@ -104,10 +104,10 @@ class OutputSink : public strong::ByteSink {
             if (!full_[at])
                 return; // done, and nothing left
             lock.unlock();
-            std::optional<CliError> failed;
+            std::optional<JobError> failed;
             try {
                 output_->write(buffers_[at]);
-            } catch (const CliError &error) {
+            } catch (const JobError &error) {
                 failed = error;
             }
             lock.lock();
@@ -128,36 +128,17 @@ class OutputSink : public strong::ByteSink {
     bool full_[2] = {false, false};
     size_t next_ = 0; // the buffer that write() fills next
     bool done_ = false;
-    std::optional<CliError> error_;
+    std::optional<JobError> error_;
 };
 
-// File names are bytes in the locale's encoding; the stored name is UTF-8.
+// File names are bytes in the paths' encoding; the stored name is UTF-8.
 // Where a name does not convert, its bytes are kept: UTF-8 is the best guess.
-std::string convertName(std::string_view name, bool toUtf8) {
-    const char *codeset = textEncoding();
+std::string convertName(std::string_view name, const char *codeset, bool toUtf8) {
     if (std::strcmp(codeset, "UTF-8") == 0)
         return std::string(name);
     const auto converted =
         toUtf8 ? gbk::convert(name, codeset, "UTF-8") : gbk::convert(name, "UTF-8", codeset);
     return converted ? *converted : std::string(name);
-}
-
-std::string baseName(const std::string &path) {
-    const size_t slash = path.find_last_of(pathSeparators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder part of 'path' with its separator, or "" for a bare name.
-std::string folderOf(const std::string &path) {
-    const size_t slash = path.find_last_of(pathSeparators);
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string legacyTarget(const std::string &path) {
-    const std::string base = baseName(path);
-    if (base.size() > 4 && base.ends_with(".rzv"))
-        return path.substr(0, path.size() - 4);
-    return path + ".restored";
 }
 
 struct Skipped {
@@ -167,11 +148,11 @@ struct Skipped {
 } // namespace
 
 FileRun::FileRun(RunSettings settings, strong::Keyring &keyring,
-                 std::optional<std::string> passwordGbk, TerminalProgress &progress)
+                 std::optional<std::string> passwordGbk, JobProgress &progress)
     : settings_(settings), keyring_(keyring), passwordGbk_(std::move(passwordGbk)),
       progress_(progress) {}
 
-CliError FileRun::strongFailure(strong::Error error, const InputFile &input) const {
+JobError FileRun::strongFailure(strong::Error error, const InputFile &input) const {
     const Language language = settings_.language;
     const std::string &path = input.path();
     switch (error) {
@@ -199,7 +180,7 @@ CliError FileRun::strongFailure(strong::Error error, const InputFile &input) con
 
 void FileRun::protectTo(InputFile &input, const std::string &outputPath) {
     struct ClearLine {
-        TerminalProgress &progress;
+        JobProgress &progress;
         ~ClearLine() { progress.clear(); }
     } clearLine{progress_};
     if (settings_.legacy) {
@@ -219,7 +200,7 @@ void FileRun::protectTo(InputFile &input, const std::string &outputPath) {
             seen += n;
         }
         if (!check.restorable())
-            throw CliError{exitPasswordDoesNotFit,
+            throw JobError{exitPasswordDoesNotFit,
                            message(settings_.language, Text::neverRestorable, {input.path()})};
         const protect::ProtectPlan plan = protect::planProtect(input.size(), password);
         AtomicOutput output(settings_.language, outputPath, settings_.force, input.permissions());
@@ -235,7 +216,7 @@ void FileRun::protectTo(InputFile &input, const std::string &outputPath) {
     OutputSink sink(&output);
     progress_.startFile(input.path());
     const strong::Error error =
-        strong::seal(keyring_, convertName(baseName(input.path()), true), source, sink,
+        strong::seal(keyring_, toUtf8(storedNameFor(input.path())), source, sink,
                      {.kdf = settings_.kdf, .progress = progress_.callback()});
     source.rethrow();
     sink.rethrow();
@@ -329,13 +310,13 @@ void FileRun::restoreTo(InputFile &input, const std::string &outputPath) {
         throw strongFailure(error, input);
     }
     if (!passwordGbk_)
-        throw CliError{exitUsage, message(language, Text::passwordNotGbk)};
+        throw JobError{exitUsage, message(language, Text::passwordNotGbk)};
     const LegacyOutcome outcome = legacyRestore(input, outputPath, [] {});
     if (outcome != LegacyOutcome::restored)
         throw legacyFailure(outcome, input);
 }
 
-CliError FileRun::legacyFailure(LegacyOutcome outcome, const InputFile &input) const {
+JobError FileRun::legacyFailure(LegacyOutcome outcome, const InputFile &input) const {
     // A file without even the marker was never protected by either rule.
     if (outcome == LegacyOutcome::noMarker)
         return {exitDamaged, message(settings_.language, Text::notProtected, {input.path()})};
@@ -351,20 +332,21 @@ void FileRun::checkOrSkip(const InputFile &input, const std::string &target) con
     checkOutput(settings_.language, input, target, settings_.force);
 }
 
-void FileRun::protectOne(const std::string &path) {
+std::string FileRun::protectOne(const std::string &path) {
     InputFile input(settings_.language, path);
-    const std::string target = path + ".rzv";
+    const std::string target = protectedPath(path);
     checkOrSkip(input, target);
     protectTo(input, target);
+    return target;
 }
 
 std::string FileRun::restoreOne(const std::string &path) {
     InputFile input(settings_.language, path);
-    const std::string legacy = legacyTarget(path);
+    const std::string legacy = legacyRestoredPath(path);
     auto skipOrCheck = [&] { checkOrSkip(input, legacy); };
     if (!startsStrong(input)) {
         if (!passwordGbk_)
-            throw CliError{exitUsage, message(settings_.language, Text::passwordNotGbk)};
+            throw JobError{exitUsage, message(settings_.language, Text::passwordNotGbk)};
         const LegacyOutcome outcome = legacyRestore(input, legacy, skipOrCheck);
         if (outcome != LegacyOutcome::restored)
             throw legacyFailure(outcome, input);
@@ -382,9 +364,8 @@ std::string FileRun::restoreOne(const std::string &path) {
         }
         throw strongFailure(error, input);
     }
-    const std::string target =
-        folderOf(path) +
-        convertName(strong::usableStoredName(storedName, convertName(path, true)), false);
+    const std::string target = std::string(folderOf(path)) +
+                               fromUtf8(safeRestoredName(storedName, toUtf8(path)));
     checkOrSkip(input, target);
     input.rewind();
     std::string writtenName;
@@ -396,46 +377,45 @@ std::string FileRun::restoreOne(const std::string &path) {
     return target;
 }
 
-int FileRun::protectEach(const std::vector<std::string> &paths) {
-    return each(paths, true);
+Tally FileRun::protectEach(const std::vector<std::string> &paths, BatchListener &listener) {
+    return each(paths, true, listener);
 }
 
-int FileRun::restoreEach(const std::vector<std::string> &paths) {
-    return each(paths, false);
+Tally FileRun::restoreEach(const std::vector<std::string> &paths, BatchListener &listener) {
+    return each(paths, false, listener);
 }
 
-int FileRun::each(const std::vector<std::string> &paths, bool protecting) {
-    const Language language = settings_.language;
-    unsigned done = 0;
-    unsigned skipped = 0;
-    unsigned failed = 0;
-    int worst = exitDone;
+Tally FileRun::each(const std::vector<std::string> &paths, bool protecting,
+                    BatchListener &listener) {
+    Tally tally;
     for (const std::string &path : paths) {
         try {
-            if (protecting) {
-                protectOne(path);
-            } else {
-                const std::string target = restoreOne(path);
-                writeText(stdout, message(language, Text::restoredTo, {path, target}) + "\n");
-            }
-            ++done;
+            listener.written(path, protecting ? protectOne(path) : restoreOne(path));
+            ++tally.done;
         } catch (const Skipped &skip) {
             progress_.clear();
-            writeText(stderr, "rozorav-cli: " + skip.message + "\n");
-            ++skipped;
-        } catch (const CliError &error) {
+            listener.skipped(path, skip.message);
+            ++tally.skipped;
+        } catch (const JobError &error) {
             progress_.clear();
-            writeText(stderr, "rozorav-cli: " + error.message + "\n");
-            ++failed;
-            worst = std::max<int>(worst, error.status);
+            listener.failed(path, error);
+            ++tally.failed;
+            tally.worst = std::max<int>(tally.worst, error.status);
         }
     }
-    if (paths.size() > 1)
-        writeText(stdout,
-                  message(language, protecting ? Text::protectedSummary : Text::restoredSummary,
-                          {std::to_string(done), std::to_string(skipped), std::to_string(failed)}) +
-                      "\n");
-    return worst;
+    return tally;
 }
 
-} // namespace rozorav::cli
+std::string FileRun::toUtf8(std::string_view name) const {
+    return convertName(name, pathEncoding(), true);
+}
+
+std::string FileRun::fromUtf8(std::string_view name) const {
+    return convertName(name, pathEncoding(), false);
+}
+
+const char *FileRun::pathEncoding() const {
+    return settings_.pathEncoding ? settings_.pathEncoding : textEncoding();
+}
+
+} // namespace rozorav::jobs

@@ -7,7 +7,8 @@
 #include "job_error.h"
 #include "job_files.h"
 #include "job_messages.h"
-#include "progress.h"
+#include "job_progress.h"
+#include "names.h"
 
 #include "strong/keyring.h"
 
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 struct RunSettings {
     Language language = Language::english;
@@ -23,6 +24,27 @@ struct RunSettings {
     bool legacy = false; // protect in the legacy format
     // The costs that protecting writes; anything else is for tests.
     protect::strong::KdfParams kdf = protect::strong::fixedKdfParams;
+    // The encoding of the paths given, as gbk::convert names it; nullptr: the
+    // tool's textEncoding().
+    const char *pathEncoding = nullptr;
+};
+
+// What a run over several files tells as it goes, one call per file.
+class BatchListener {
+  public:
+    virtual ~BatchListener() = default;
+    virtual void written(const std::string &input, const std::string &output) = 0;
+    // The output existed and was left alone; `why` says so.
+    virtual void skipped(const std::string &input, const std::string &why) = 0;
+    virtual void failed(const std::string &input, const JobError &error) = 0;
+};
+
+// The outcome of a run over several files.
+struct Tally {
+    unsigned done = 0;
+    unsigned skipped = 0;
+    unsigned failed = 0;
+    int worst = exitDone; // the highest status of the files; a skipped one counts 0
 };
 
 class FileRun {
@@ -31,32 +53,29 @@ class FileRun {
     // 'passwordGbk' is the same password in GBK for the legacy format (nullopt
     // when it has no GBK form: legacy files then never fit). Both outlive the run.
     FileRun(RunSettings settings, protect::strong::Keyring &keyring,
-            std::optional<std::string> passwordGbk, TerminalProgress &progress);
+            std::optional<std::string> passwordGbk, JobProgress &progress);
 
     // Writes 'outputPath' (already checked with checkOutput) from 'input'.
-    // Throws CliError; nothing is left at 'outputPath' after a failure.
+    // Throws JobError; nothing is left at 'outputPath' after a failure.
     void protectTo(InputFile &input, const std::string &outputPath);
 
     // Restores 'input' to 'outputPath' (already checked), whatever its format.
     // The output appears only once the whole file authenticated (strong) or
-    // the password fits (legacy). Throws CliError.
+    // the password fits (legacy). Throws JobError.
     void restoreTo(InputFile &input, const std::string &outputPath);
 
-    // Protects each file to the same path with ".rzv" appended. An existing
-    // output is skipped unless the run forces. Messages go to standard error;
-    // a summary line to standard output when there is more than one file.
-    // Returns the highest exit status of the files (a skipped file counts 0).
-    int protectEach(const std::vector<std::string> &paths);
+    // Protects each file to protectedPath(). An existing output is skipped
+    // unless the run forces. Each file's outcome goes to `listener`.
+    Tally protectEach(const std::vector<std::string> &paths, BatchListener &listener);
 
-    // Restores each file into its own folder: a strong file under its stored
-    // name made safe by usableStoredName(), a legacy file under its own name
-    // without ".rzv" (or with ".restored" added when it has no such suffix).
-    // Otherwise as protectEach(); each written name goes to standard output.
-    int restoreEach(const std::vector<std::string> &paths);
+    // Restores each file into its own folder: a strong file under
+    // strongRestoredPath(), a legacy file under legacyRestoredPath().
+    // Otherwise as protectEach().
+    Tally restoreEach(const std::vector<std::string> &paths, BatchListener &listener);
 
   private:
-    int each(const std::vector<std::string> &paths, bool protecting);
-    void protectOne(const std::string &path);
+    Tally each(const std::vector<std::string> &paths, bool protecting, BatchListener &listener);
+    std::string protectOne(const std::string &path);
     std::string restoreOne(const std::string &path);
     void checkOrSkip(const InputFile &input, const std::string &target) const;
     bool startsStrong(InputFile &input);
@@ -66,13 +85,17 @@ class FileRun {
     template <typename BeforeWriting>
     LegacyOutcome legacyRestore(InputFile &input, const std::string &target,
                                 BeforeWriting beforeWriting);
-    CliError strongFailure(protect::strong::Error error, const InputFile &input) const;
-    CliError legacyFailure(LegacyOutcome outcome, const InputFile &input) const;
+    JobError strongFailure(protect::strong::Error error, const InputFile &input) const;
+    JobError legacyFailure(LegacyOutcome outcome, const InputFile &input) const;
+
+    std::string toUtf8(std::string_view name) const;
+    std::string fromUtf8(std::string_view name) const;
+    const char *pathEncoding() const;
 
     RunSettings settings_;
     protect::strong::Keyring &keyring_;
     std::optional<std::string> passwordGbk_;
-    TerminalProgress &progress_;
+    JobProgress &progress_;
 };
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 enum ExitStatus : int {
     exitDone = 0,
@@ -14,9 +14,9 @@ enum ExitStatus : int {
     exitDamaged = 4, // damaged, or not a protected file at all
 };
 
-struct CliError {
+struct JobError {
     ExitStatus status;
     std::string message;
 };
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

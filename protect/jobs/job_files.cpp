@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 namespace {
 
@@ -56,7 +56,7 @@ void sayWaitingIfFifo(Language language, const std::string &path) {
 InputFile::InputFile(Language language, std::string path)
     : language_(language), path_(std::move(path)) {
     auto cannotRead = [&](int errorNumber) {
-        return CliError{
+        return JobError{
             exitFile, message(language_, Text::cannotRead, {path_, cause(language_, errorNumber)})};
     };
     sayWaitingIfFifo(language_, path_);
@@ -66,7 +66,7 @@ InputFile::InputFile(Language language, std::string path)
     if (fstat(fd_, &opened_) != 0)
         throw cannotRead(errno);
     if (S_ISDIR(opened_.st_mode))
-        throw CliError{exitFile, message(language_, Text::cannotRead,
+        throw JobError{exitFile, message(language_, Text::cannotRead,
                                          {path_, message(language_, Text::causeIsFolder)})};
     if (files::sizeIsReliable(fd_, opened_)) {
         size_ = static_cast<uint64_t>(opened_.st_size);
@@ -77,7 +77,7 @@ InputFile::InputFile(Language language, std::string path)
     inMemory_ = true;
     const files::Outcome read = files::readToEnd(fd_, kInMemoryInputLimit, content_);
     if (read.errorNumber == EFBIG)
-        throw CliError{exitFile, message(language_, Text::inputTooLarge,
+        throw JobError{exitFile, message(language_, Text::inputTooLarge,
                                          {path_, std::to_string(kInMemoryInputLimit >> 20)})};
     if (!read.ok())
         throw cannotRead(read.errorNumber);
@@ -101,7 +101,7 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
         if (n >= 0)
             return static_cast<size_t>(n);
         if (errno != EINTR)
-            throw CliError{exitFile,
+            throw JobError{exitFile,
                            message(language_, Text::cannotRead, {path_, cause(language_, errno)})};
     }
 }
@@ -113,7 +113,7 @@ mode_t InputFile::permissions() const {
 void InputFile::rewind() {
     position_ = 0;
     if (!inMemory_ && lseek(fd_, 0, SEEK_SET) != 0)
-        throw CliError{exitFile,
+        throw JobError{exitFile,
                        message(language_, Text::cannotRead, {path_, cause(language_, errno)})};
 }
 
@@ -132,10 +132,10 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
         // ENOENT is the usual case (a dangling link is looked at below); a
         // missing folder is reported when writing.
         if (errno != ENOENT)
-            throw CliError{exitFile, message(language, Text::cannotWrite,
+            throw JobError{exitFile, message(language, Text::cannotWrite,
                                              {outputPath, cause(language, errno)})};
     } else if (info.st_dev == input.opened_.st_dev && info.st_ino == input.opened_.st_ino) {
-        throw CliError{exitUsage, message(language, Text::sameFile, {input.path(), outputPath})};
+        throw JobError{exitUsage, message(language, Text::sameFile, {input.path(), outputPath})};
     }
     refuseTarget(language, outputPath, force);
 }
@@ -193,7 +193,7 @@ void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t le
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw CliError{exitFile, message(language_, Text::cannotRead,
+            throw JobError{exitFile, message(language_, Text::cannotRead,
                                              {input.path(), cause(language_, errno)})};
         if (n == 0)
             throw input.changedError();
@@ -210,4 +210,4 @@ void AtomicOutput::commit() {
         fail(committed);
 }
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -1,7 +1,7 @@
 // File access for rozorav-cli: the input opened once and checked, an output
 // that appears under its name only when complete (through the file-output
 // piece shared with the window), and range copies that let the kernel move the
-// bytes. Failures throw CliError with a message that names the file and the cause.
+// bytes. Failures throw JobError with a message that names the file and the cause.
 #pragma once
 
 #include "job_error.h"
@@ -16,14 +16,14 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 // The input file. A regular file whose size can be trusted is read where it
 // lies; anything else (a pipe, a device, a file of /proc or /sys) is read to
 // its end into memory, up to a bound.
 class InputFile {
   public:
-    // Throws CliError (file status) when 'path' cannot be opened or read, is a
+    // Throws JobError (file status) when 'path' cannot be opened or read, is a
     // folder, or holds more than the in-memory bound. Opening a FIFO waits for
     // its writer, as other tools do; on a terminal the tool says that it waits.
     InputFile(Language language, std::string path);
@@ -43,12 +43,12 @@ class InputFile {
     // Goes back to the first byte, for a second reading by another format's rule.
     void rewind();
 
-    // Throws CliError (file status) when the file no longer has the size and
+    // Throws JobError (file status) when the file no longer has the size and
     // modification time it had when opened: the output would mix two versions.
     void checkUnchanged() const;
 
-    // A CliError saying the input changed while it was being read.
-    CliError changedError() const;
+    // A JobError saying the input changed while it was being read.
+    JobError changedError() const;
 
   private:
     friend class AtomicOutput;
@@ -117,4 +117,4 @@ class AtomicOutput {
     bool useCopyFileRange_ = true;
 };
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

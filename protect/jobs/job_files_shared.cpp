@@ -1,22 +1,22 @@
 // The parts of the tool's file access that are the same on every system.
 #include "job_files.h"
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
-CliError InputFile::changedError() const {
-    return CliError{exitFile, message(language_, Text::cannotRead,
+JobError InputFile::changedError() const {
+    return JobError{exitFile, message(language_, Text::cannotRead,
                                       {path_, message(language_, Text::causeChanged)})};
 }
 
 void refuseTarget(Language language, const std::string &outputPath, bool force) {
     switch (files::checkTarget(outputPath, force).failure) {
     case files::Failure::folder:
-        throw CliError{exitFile, message(language, Text::cannotWrite,
+        throw JobError{exitFile, message(language, Text::cannotWrite,
                                          {outputPath, message(language, Text::causeIsFolder)})};
     case files::Failure::notRegular:
-        throw CliError{exitFile, message(language, Text::outputNotRegular, {outputPath})};
+        throw JobError{exitFile, message(language, Text::outputNotRegular, {outputPath})};
     case files::Failure::exists:
-        throw CliError{exitUsage, message(language, Text::outputExists, {outputPath})};
+        throw JobError{exitUsage, message(language, Text::outputExists, {outputPath})};
     default:
         return;
     }
@@ -25,17 +25,17 @@ void refuseTarget(Language language, const std::string &outputPath, bool force) 
 void AtomicOutput::fail(files::Outcome outcome) const {
     switch (outcome.failure) {
     case files::Failure::exists:
-        throw CliError{exitUsage, message(language_, Text::outputExists, {target_})};
+        throw JobError{exitUsage, message(language_, Text::outputExists, {target_})};
     case files::Failure::folder:
-        throw CliError{exitFile, message(language_, Text::cannotWrite,
+        throw JobError{exitFile, message(language_, Text::cannotWrite,
                                          {target_, message(language_, Text::causeIsFolder)})};
     case files::Failure::notRegular:
-        throw CliError{exitFile, message(language_, Text::outputNotRegular, {target_})};
+        throw JobError{exitFile, message(language_, Text::outputNotRegular, {target_})};
     case files::Failure::folderSync:
-        throw CliError{exitFile, message(language_, Text::folderNotFlushed,
+        throw JobError{exitFile, message(language_, Text::folderNotFlushed,
                                          {target_, cause(language_, outcome.errorNumber)})};
     default:
-        throw CliError{exitFile, message(language_, Text::cannotWrite,
+        throw JobError{exitFile, message(language_, Text::cannotWrite,
                                          {target_, cause(language_, outcome.errorNumber)})};
     }
 }
@@ -45,4 +45,4 @@ void AtomicOutput::write(std::span<const uint8_t> bytes) {
         fail(written);
 }
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 namespace {
 
@@ -90,7 +90,7 @@ bool readSome(HANDLE file, uint8_t *into, size_t length, size_t &got) {
 InputFile::InputFile(Language language, std::string path)
     : language_(language), path_(std::move(path)) {
     auto cannotRead = [&](int errorNumber) {
-        return CliError{
+        return JobError{
             exitFile, message(language_, Text::cannotRead, {path_, cause(language_, errorNumber)})};
     };
     const std::optional<std::wstring> wide = systemPath(path_);
@@ -98,7 +98,7 @@ InputFile::InputFile(Language language, std::string path)
         throw cannotRead(ENOENT);
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw CliError{exitFile, message(language_, Text::cannotRead,
+        throw JobError{exitFile, message(language_, Text::cannotRead,
                                          {path_, message(language_, Text::causeIsFolder)})};
     const HANDLE file = CreateFileW(wide->c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -122,7 +122,7 @@ InputFile::InputFile(Language language, std::string path)
         if (got == 0)
             break;
         if (content_.size() + got > kInMemoryInputLimit)
-            throw CliError{exitFile, message(language_, Text::inputTooLarge,
+            throw JobError{exitFile, message(language_, Text::inputTooLarge,
                                              {path_, std::to_string(kInMemoryInputLimit >> 20)})};
         content_.insert(content_.end(), buffer, buffer + got);
     }
@@ -147,7 +147,7 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
     }
     size_t got = 0;
     if (!readSome(handleOf(handle_), buffer.data(), buffer.size(), got))
-        throw CliError{exitFile, message(language_, Text::cannotRead,
+        throw JobError{exitFile, message(language_, Text::cannotRead,
                                          {path_, cause(language_, errnoOf(GetLastError()))})};
     return got;
 }
@@ -156,7 +156,7 @@ void InputFile::rewind() {
     position_ = 0;
     LARGE_INTEGER start{};
     if (!inMemory_ && !SetFilePointerEx(handleOf(handle_), start, nullptr, FILE_BEGIN))
-        throw CliError{exitFile, message(language_, Text::cannotRead,
+        throw JobError{exitFile, message(language_, Text::cannotRead,
                                          {path_, cause(language_, errnoOf(GetLastError()))})};
 }
 
@@ -186,7 +186,7 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
             CloseHandle(output);
             if (known && !input.inMemory_ && volume == input.opened_.volume &&
                 index == input.opened_.index)
-                throw CliError{exitUsage,
+                throw JobError{exitUsage,
                                message(language, Text::sameFile, {input.path(), outputPath})};
         }
     }
@@ -222,7 +222,7 @@ void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t le
         DWORD got = 0;
         if (!ReadFile(file, buffer.data(), static_cast<DWORD>(want), &got, &at) &&
             GetLastError() != ERROR_HANDLE_EOF)
-            throw CliError{exitFile,
+            throw JobError{exitFile,
                            message(language_, Text::cannotRead,
                                    {input.path(), cause(language_, errnoOf(GetLastError()))})};
         if (got == 0)
@@ -239,4 +239,4 @@ void AtomicOutput::commit() {
         fail(committed);
 }
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::string cause(Language language, int errorNumber) {
     return std::strerror(errorNumber);
 }
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 enum class Language { english, chinese };
 
@@ -73,4 +73,4 @@ std::string message(Language language, Text what,
 // A short description of an errno value for a message's cause.
 std::string cause(Language language, int errorNumber);
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool HiddenInput::readLine(std::string &line) {
     }
 }
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 // Readies the process, first thing: the locale (POSIX), binary standard
 // streams (Windows), and a file size limit that makes a write fail instead of
@@ -29,14 +29,6 @@ std::optional<std::vector<std::string>> commandLine(int argc, char **argv);
 // typed passwords, messages), named as gbk::convert knows it: the locale's
 // character set on POSIX, UTF-8 on Windows.
 const char *textEncoding();
-
-// The characters that end a folder's name in a path (on Windows also the
-// colon of a drive, as in "C:photo.jpg").
-#ifdef _WIN32
-inline constexpr const char *pathSeparators = "/\\:";
-#else
-inline constexpr const char *pathSeparators = "/";
-#endif
 
 // Opens `path` (in textEncoding()) for reading as a C runtime descriptor, in
 // binary; -1 with errno set when it cannot be opened.
@@ -75,4 +67,4 @@ class HiddenInput {
     std::unique_ptr<State> state_;
 };
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace rozorav::cli {
+namespace rozorav::jobs {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool HiddenInput::readLine(std::string &line) {
     return true;
 }
 
-} // namespace rozorav::cli
+} // namespace rozorav::jobs

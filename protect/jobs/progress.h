@@ -5,6 +5,7 @@
 #pragma once
 
 #include "job_messages.h"
+#include "job_progress.h"
 
 #include "strong/byte_stream.h"
 
@@ -18,7 +19,9 @@
 
 namespace rozorav::cli {
 
-class TerminalProgress {
+using namespace rozorav::jobs;
+
+class TerminalProgress : public JobProgress {
   public:
     // 'enabled' false: every call does nothing.
     TerminalProgress(Language language, bool enabled);
@@ -35,13 +38,13 @@ class TerminalProgress {
     void derived();
 
     // Starts counting for the file 'name' (as the user typed it).
-    void startFile(std::string name);
+    void startFile(std::string name) override;
 
     // The callback for the strong format's reader and writer.
-    protect::strong::Progress callback();
+    protect::strong::Progress callback() override;
 
     // Clears the line, if anything was shown on it.
-    void clear();
+    void clear() override;
 
   private:
     void show(uint64_t done, std::optional<uint64_t> total);

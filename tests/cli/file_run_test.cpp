@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace strong = rozorav::protect::strong;
-using namespace rozorav::cli;
+using namespace rozorav::jobs;
 
 using cli_test::readFile;
 using cli_test::writeFile;
@@ -70,7 +70,7 @@ class FileRunTest : public testing::Test {
             InputFile input(Language::english, path(name));
             run.restoreTo(input, path("out"));
             return exitDone;
-        } catch (const CliError &error) {
+        } catch (const JobError &error) {
             message_ = error.message;
             return error.status;
         }
@@ -88,7 +88,20 @@ class FileRunTest : public testing::Test {
     fs::path dir_;
     unsigned derivations_ = 0;
     std::string message_;
-    TerminalProgress progress_{Language::english, false};
+    NoProgress progress_;
+    // What the runs over several files told, one line per file.
+    struct Notes : BatchListener {
+        void written(const std::string &in, const std::string &out) override {
+            lines.push_back(in + " -> " + out);
+        }
+        void skipped(const std::string &in, const std::string &) override {
+            lines.push_back(in + " skipped");
+        }
+        void failed(const std::string &in, const JobError &) override {
+            lines.push_back(in + " failed");
+        }
+        std::vector<std::string> lines;
+    } notes_;
 };
 
 TEST_F(FileRunTest, EachProtectsWithOneDerivationAndRestoresUnderStoredNames) {
@@ -101,9 +114,9 @@ TEST_F(FileRunTest, EachProtectsWithOneDerivationAndRestoresUnderStoredNames) {
     {
         strong::Keyring ring = keyring("pw");
         FileRun run(kSettings, ring, std::nullopt, progress_);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(run.protectEach(inputs), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 protected, 0 skipped, 0 failed\n");
+        const Tally tally = run.protectEach(inputs, notes_);
+        EXPECT_EQ(tally.worst, 0);
+        EXPECT_EQ(tally.done, 3u);
     }
     EXPECT_EQ(derivations_, 1u);
     std::vector<std::string> sealed;
@@ -116,10 +129,9 @@ TEST_F(FileRunTest, EachProtectsWithOneDerivationAndRestoresUnderStoredNames) {
     {
         strong::Keyring ring = keyring("pw");
         FileRun run(kSettings, ring, "pw", progress_);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(run.restoreEach(sealed), 0);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("3 restored, 0 skipped, 0 failed\n"),
-                  std::string::npos);
+        const Tally tally = run.restoreEach(sealed, notes_);
+        EXPECT_EQ(tally.worst, 0);
+        EXPECT_EQ(tally.done, 3u);
     }
     EXPECT_EQ(derivations_, 1u); // one salt for the three files
     for (size_t i = 0; i < contents.size(); ++i)
@@ -134,24 +146,21 @@ TEST_F(FileRunTest, ExistingOutputsAreSkippedUnlessForced) {
     strong::Keyring ring = keyring("pw");
     {
         FileRun run(kSettings, ring, std::nullopt, progress_);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(run.protectEach({path("a"), path("b"), path("missing")}), exitFile);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 protected, 1 skipped, 1 failed\n");
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("b.rzv\" already exists; skipped"),
-                  std::string::npos);
+        const Tally tally = run.protectEach({path("a"), path("b"), path("missing")}, notes_);
+        EXPECT_EQ(tally.worst, exitFile);
+        EXPECT_EQ(notes_.lines,
+                  (std::vector<std::string>{path("a") + " -> " + path("a.rzv"),
+                                            path("b") + " skipped", path("missing") + " failed"}));
     }
     EXPECT_EQ(readFile(dir_ / "b.rzv"), "old");
     RunSettings forced = kSettings;
     forced.force = true;
     FileRun run(forced, ring, std::nullopt, progress_);
-    EXPECT_EQ(run.protectEach({path("b")}), 0);
+    EXPECT_EQ(run.protectEach({path("b")}, notes_).worst, 0);
     EXPECT_EQ(readFile(dir_ / "b.rzv").substr(0, 8), kMagic);
     fs::remove(dir_ / "b");
     FileRun back(kSettings, ring, "pw", progress_);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(back.restoreEach({path("b.rzv")}), 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(back.restoreEach({path("b.rzv")}, notes_).worst, 0);
     EXPECT_EQ(readFile(dir_ / "b"), "new b");
 }
 
@@ -170,9 +179,7 @@ TEST_P(StoredNames, NeverLeaveTheInputsFolder) {
     sealFile("in/" + c.file, c.stored, "payload", "pw");
     strong::Keyring ring = keyring("pw");
     FileRun run(kSettings, ring, "pw", progress_);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(run.restoreEach({path("in/" + c.file)}), 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.restoreEach({path("in/" + c.file)}, notes_).worst, 0);
     EXPECT_EQ(readFile(dir_ / "in" / c.restored), "payload");
     EXPECT_FALSE(fs::exists(dir_ / "x"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "in"), fs::directory_iterator()), 2);
@@ -198,9 +205,7 @@ TEST_F(FileRunTest, LegacyFileRestoredWithEachLosesItsSuffixOrGainsOne) {
     writeFile(dir_ / "q", std::string(bytes.begin(), bytes.end()));
     strong::Keyring ring = keyring("pw");
     FileRun run(kSettings, ring, "pw", progress_);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(run.restoreEach({path("p.rzv"), path("q")}), 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.restoreEach({path("p.rzv"), path("q")}, notes_).worst, 0);
     EXPECT_EQ(readFile(dir_ / "p"), picture);
     EXPECT_EQ(readFile(dir_ / "q.restored"), picture);
     EXPECT_EQ(derivations_, 0u);

@@ -25,7 +25,7 @@ struct Parsed {
     std::optional<Command> command;
 };
 
-using Outcome = std::variant<Parsed, CliError>;
+using Outcome = std::variant<Parsed, JobError>;
 
 std::vector<std::string> splitArguments(const uint8_t *data, size_t size) {
     std::vector<std::string> args{"rozorav-cli"};
@@ -43,7 +43,7 @@ std::vector<std::string> splitArguments(const uint8_t *data, size_t size) {
     return args;
 }
 
-CliError checkedError(const CliError &error) {
+JobError checkedError(const JobError &error) {
     if (error.status != exitUsage || error.message.empty())
         std::abort();
     return error;
@@ -57,12 +57,12 @@ Outcome parse(Language language, const std::vector<std::string> &args) {
     Parsed parsed;
     try {
         parsed.options = parseArguments(language, static_cast<int>(args.size()), argv.data());
-    } catch (const CliError &error) {
+    } catch (const JobError &error) {
         return checkedError(error);
     }
     try {
         parsed.command = parseCommand(language, parsed.options);
-    } catch (const CliError &error) {
+    } catch (const JobError &error) {
         checkedError(error);
     }
     return parsed;
@@ -136,8 +136,8 @@ void checkAccepted(const std::vector<std::string> &args, const Parsed &parsed) {
 bool sameOutcome(const Outcome &a, const Outcome &b) {
     if (a.index() != b.index())
         return false;
-    if (const auto *error = std::get_if<CliError>(&a))
-        return error->status == std::get<CliError>(b).status;
+    if (const auto *error = std::get_if<JobError>(&a))
+        return error->status == std::get<JobError>(b).status;
     const Parsed &x = std::get<Parsed>(a);
     const Parsed &y = std::get<Parsed>(b);
     return x.command == y.command && x.options.help == y.options.help &&

@@ -57,7 +57,7 @@ void checkConversion(const std::string &typed, bool protecting) {
     std::string password;
     try {
         password = passwordToGbk(Language::english, typed, protecting);
-    } catch (const CliError &error) {
+    } catch (const JobError &error) {
         if (error.status != exitUsage || error.message.empty() ||
             (isAscii(typed) && !(protecting && typed.empty())))
             std::abort();
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string typed;
     try {
         typed = readPasswordFile(Language::english, file.path());
-    } catch (const CliError &error) {
+    } catch (const JobError &error) {
         // Only a file too large to be a password, or one with a control
         // character, is refused.
         if (error.status != exitUsage || (size <= 64 * 1024 && !hasControl))
