@@ -157,22 +157,24 @@ JobError FileRun::strongFailure(strong::Error error, const InputFile &input) con
     const std::string &path = input.path();
     switch (error) {
     case strong::Error::WrongPassword:
-        return {exitPasswordDoesNotFit, message(language, Text::wrongPassword, {path})};
+        return {exitPasswordDoesNotFit, message(language, Text::wrongPassword, {path}),
+                Failure::wrongPassword};
     case strong::Error::EmptyPassword:
-        return {exitUsage, message(language, Text::emptyPassword)};
+        return {exitUsage, message(language, Text::emptyPassword), Failure::emptyPassword};
     case strong::Error::NotThisFormat:
-        return {exitDamaged, message(language, Text::notProtected, {path})};
+        return {exitDamaged, message(language, Text::notProtected, {path}), Failure::notProtected};
     case strong::Error::UnsupportedVersion:
-        return {exitDamaged, message(language, Text::unsupportedVersion, {path})};
+        return {exitDamaged, message(language, Text::unsupportedVersion, {path}),
+                Failure::damaged};
     case strong::Error::KdfParamsOutOfRange:
-        return {exitDamaged, message(language, Text::kdfOverCap, {path})};
+        return {exitDamaged, message(language, Text::kdfOverCap, {path}), Failure::damaged};
     case strong::Error::OutOfMemory:
-        return {exitFile, message(language, Text::outOfMemory, {path})};
+        return {exitFile, message(language, Text::outOfMemory, {path}), Failure::outOfMemory};
     case strong::Error::CryptoUnavailable:
         return {exitFile, message(language, Text::cryptoUnavailable)};
     default:
         if (strong::isDamage(error))
-            return {exitDamaged, message(language, Text::damaged, {path})};
+            return {exitDamaged, message(language, Text::damaged, {path}), Failure::damaged};
         return {exitFile,
                 message(language, Text::cannotRead, {path, std::string(strong::message(error))})};
     }
@@ -285,6 +287,8 @@ FileRun::LegacyOutcome FileRun::legacyRestore(InputFile &input, const std::strin
     if (!plan)
         return markerSeen || scanner.decided() ? LegacyOutcome::doesNotFit
                                                : LegacyOutcome::noMarker;
+    if (target.empty())
+        return LegacyOutcome::restored; // it fits; nothing to write
     beforeWriting();
     AtomicOutput output(settings_.language, target, settings_.force, input.permissions());
     output.copyFrom(input, plan->second.offset, plan->second.length);
@@ -294,20 +298,41 @@ FileRun::LegacyOutcome FileRun::legacyRestore(InputFile &input, const std::strin
     return LegacyOutcome::restored;
 }
 
+template <typename BeforeWriting>
+void FileRun::fallBackToLegacy(strong::Error error, InputFile &input, const std::string &target,
+                               BeforeWriting beforeWriting) {
+    // A legacy file may begin with the magic by chance: the legacy rule gets
+    // its turn, and the strong failure is told only when that does not fit.
+    if (passwordGbk_) {
+        input.rewind();
+        if (legacyRestore(input, target, beforeWriting) == LegacyOutcome::restored)
+            return;
+    }
+    throw strongFailure(error, input);
+}
+
+Examined FileRun::examine(InputFile &input) {
+    if (!startsStrong(input))
+        return {false, {}};
+    std::string storedName;
+    const strong::Error error = strongRestore(input, {}, &storedName);
+    if (error == strong::Error::None) {
+        input.rewind();
+        return {true, std::move(storedName)};
+    }
+    fallBackToLegacy(error, input, {}, [] {});
+    input.rewind();
+    return {false, {}};
+}
+
 void FileRun::restoreTo(InputFile &input, const std::string &outputPath) {
     const Language language = settings_.language;
     if (startsStrong(input)) {
         std::string storedName;
         const strong::Error error = strongRestore(input, outputPath, &storedName);
-        if (error == strong::Error::None)
-            return;
-        // A legacy file may begin with the magic by chance.
-        if (passwordGbk_) {
-            input.rewind();
-            if (legacyRestore(input, outputPath, [] {}) == LegacyOutcome::restored)
-                return;
-        }
-        throw strongFailure(error, input);
+        if (error != strong::Error::None)
+            fallBackToLegacy(error, input, outputPath, [] {});
+        return;
     }
     if (!passwordGbk_)
         throw JobError{exitUsage, message(language, Text::passwordNotGbk)};
@@ -319,9 +344,11 @@ void FileRun::restoreTo(InputFile &input, const std::string &outputPath) {
 JobError FileRun::legacyFailure(LegacyOutcome outcome, const InputFile &input) const {
     // A file without even the marker was never protected by either rule.
     if (outcome == LegacyOutcome::noMarker)
-        return {exitDamaged, message(settings_.language, Text::notProtected, {input.path()})};
+        return {exitDamaged, message(settings_.language, Text::notProtected, {input.path()}),
+                Failure::notProtected};
     return {exitPasswordDoesNotFit,
-            message(settings_.language, Text::passwordDoesNotFit, {input.path()})};
+            message(settings_.language, Text::passwordDoesNotFit, {input.path()}),
+            Failure::doesNotFit};
 }
 
 void FileRun::checkOrSkip(const InputFile &input, const std::string &target) const {
@@ -357,12 +384,8 @@ std::string FileRun::restoreOne(const std::string &path) {
     std::string storedName;
     strong::Error error = strongRestore(input, {}, &storedName);
     if (error != strong::Error::None) {
-        if (passwordGbk_) {
-            input.rewind();
-            if (legacyRestore(input, legacy, skipOrCheck) == LegacyOutcome::restored)
-                return legacy;
-        }
-        throw strongFailure(error, input);
+        fallBackToLegacy(error, input, legacy, skipOrCheck);
+        return legacy;
     }
     const std::string target = std::string(folderOf(path)) +
                                fromUtf8(safeRestoredName(storedName, toUtf8(path)));

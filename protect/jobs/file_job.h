@@ -47,6 +47,12 @@ struct Tally {
     int worst = exitDone; // the highest status of the files; a skipped one counts 0
 };
 
+// What a protected file turned out to be once read through with the password.
+struct Examined {
+    bool strong = false;    // false: the legacy rule is the one to apply
+    std::string storedName; // a strong file's, as stored (see safeRestoredName)
+};
+
 class FileRun {
   public:
     // 'keyring' holds the password as UTF-8, for the strong format;
@@ -64,6 +70,16 @@ class FileRun {
     // the password fits (legacy). Throws JobError.
     void restoreTo(InputFile &input, const std::string &outputPath);
 
+    // Reads `input` through with the password without writing anything: a
+    // strong file is authenticated whole and its stored name learnt; a file
+    // that only looks strong but fits the legacy rule, and any file without
+    // the strong start, is left to the legacy rule. Throws JobError for a
+    // strong file that neither opens nor fits. `input` is rewound.
+    Examined examine(InputFile &input);
+
+    // True when `input` starts as a strong file does; `input` is rewound.
+    static bool startsStrong(InputFile &input);
+
     // Protects each file to protectedPath(). An existing output is skipped
     // unless the run forces. Each file's outcome goes to `listener`.
     Tally protectEach(const std::vector<std::string> &paths, BatchListener &listener);
@@ -78,7 +94,9 @@ class FileRun {
     std::string protectOne(const std::string &path);
     std::string restoreOne(const std::string &path);
     void checkOrSkip(const InputFile &input, const std::string &target) const;
-    bool startsStrong(InputFile &input);
+    template <typename BeforeWriting>
+    void fallBackToLegacy(protect::strong::Error error, InputFile &input,
+                          const std::string &target, BeforeWriting beforeWriting);
     protect::strong::Error strongRestore(InputFile &input, const std::string &target,
                                          std::string *storedName);
     enum class LegacyOutcome { restored, doesNotFit, noMarker };

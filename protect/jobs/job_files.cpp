@@ -135,7 +135,8 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
             throw JobError{exitFile, message(language, Text::cannotWrite,
                                              {outputPath, cause(language, errno)})};
     } else if (info.st_dev == input.opened_.st_dev && info.st_ino == input.opened_.st_ino) {
-        throw JobError{exitUsage, message(language, Text::sameFile, {input.path(), outputPath})};
+        throw JobError{exitUsage, message(language, Text::sameFile, {input.path(), outputPath}),
+                       Failure::sameFile};
     }
     refuseTarget(language, outputPath, force);
 }

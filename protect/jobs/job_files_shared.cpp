@@ -16,7 +16,8 @@ void refuseTarget(Language language, const std::string &outputPath, bool force) 
     case files::Failure::notRegular:
         throw JobError{exitFile, message(language, Text::outputNotRegular, {outputPath})};
     case files::Failure::exists:
-        throw JobError{exitUsage, message(language, Text::outputExists, {outputPath})};
+        throw JobError{exitUsage, message(language, Text::outputExists, {outputPath}),
+                       Failure::exists};
     default:
         return;
     }
@@ -25,7 +26,8 @@ void refuseTarget(Language language, const std::string &outputPath, bool force) 
 void AtomicOutput::fail(files::Outcome outcome) const {
     switch (outcome.failure) {
     case files::Failure::exists:
-        throw JobError{exitUsage, message(language_, Text::outputExists, {target_})};
+        throw JobError{exitUsage, message(language_, Text::outputExists, {target_}),
+                       Failure::exists};
     case files::Failure::folder:
         throw JobError{exitFile, message(language_, Text::cannotWrite,
                                          {target_, message(language_, Text::causeIsFolder)})};

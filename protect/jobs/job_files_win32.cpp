@@ -187,7 +187,8 @@ void checkOutput(Language language, const InputFile &input, const std::string &o
             if (known && !input.inMemory_ && volume == input.opened_.volume &&
                 index == input.opened_.index)
                 throw JobError{exitUsage,
-                               message(language, Text::sameFile, {input.path(), outputPath})};
+                               message(language, Text::sameFile, {input.path(), outputPath}),
+                               Failure::sameFile};
         }
     }
     refuseTarget(language, outputPath, force);

@@ -53,8 +53,16 @@ std::optional<std::vector<std::string>> commandLine(int argc, char **argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+namespace {
+const char *gTextEncoding = nullptr;
+} // namespace
+
+void useTextEncoding(const char *codeset) {
+    gTextEncoding = codeset;
+}
+
 const char *textEncoding() {
-    return nl_langinfo(CODESET);
+    return gTextEncoding ? gTextEncoding : nl_langinfo(CODESET);
 }
 
 Language languageFromEnvironment() {

@@ -30,6 +30,10 @@ std::optional<std::vector<std::string>> commandLine(int argc, char **argv);
 // character set on POSIX, UTF-8 on Windows.
 const char *textEncoding();
 
+// From now on textEncoding() gives `codeset` (a literal), whatever the locale:
+// for the window, whose paths and texts are UTF-8 on every system.
+void useTextEncoding(const char *codeset);
+
 // Opens `path` (in textEncoding()) for reading as a C runtime descriptor, in
 // binary; -1 with errno set when it cannot be opened.
 int openForReading(const std::string &path);

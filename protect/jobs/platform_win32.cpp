@@ -87,6 +87,10 @@ const char *textEncoding() {
     return "UTF-8";
 }
 
+void useTextEncoding(const char *) {
+    // Windows texts are UTF-8 already.
+}
+
 Language languageFromEnvironment() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::chinese
                                                                      : Language::english;
