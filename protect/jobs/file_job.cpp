@@ -241,6 +241,22 @@ bool FileRun::startsStrong(InputFile &input) {
     return strong::looksStrong(std::span(first).first(got));
 }
 
+bool FileRun::looksProtected(InputFile &input) {
+    if (startsStrong(input))
+        return true;
+    const std::string_view marker = protect::marker;
+    std::vector<uint8_t> buffer(kScanBuffer);
+    std::string carry; // the last bytes read, for a marker across two reads
+    bool seen = false;
+    for (size_t n; !seen && (n = input.read(buffer)) > 0;) {
+        carry.append(reinterpret_cast<const char *>(buffer.data()), n);
+        seen = carry.find(marker) != std::string::npos;
+        carry.erase(0, carry.size() - std::min(carry.size(), marker.size() - 1));
+    }
+    input.rewind();
+    return seen;
+}
+
 strong::Error FileRun::strongRestore(InputFile &input, const std::string &target,
                                      std::string *storedName) {
     std::optional<AtomicOutput> output;

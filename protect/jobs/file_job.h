@@ -80,6 +80,10 @@ class FileRun {
     // True when `input` starts as a strong file does; `input` is rewound.
     static bool startsStrong(InputFile &input);
 
+    // True when `input` is a protected file by its content: the strong start,
+    // or the legacy marker anywhere. `input` is rewound.
+    static bool looksProtected(InputFile &input);
+
     // Protects each file to protectedPath(). An existing output is skipped
     // unless the run forces. Each file's outcome goes to `listener`.
     Tally protectEach(const std::vector<std::string> &paths, BatchListener &listener);

@@ -2,7 +2,9 @@
 #include "fake_kernel.h"
 #include "messages.h"
 #include "program_state.h"
-#include "strong_files.h"
+#include "path_step.h"
+#include "strong/strong_format.h"
+#include "window_jobs.h"
 #include "texts.h"
 #include "units.h"
 
@@ -36,7 +38,7 @@ class Commands : public ::testing::Test {
         kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
         kernel.setText(u::label2, KC_PROP_TEXT, texts::decryptPathStep);
         kernel.setText(u::edit3, KC_PROP_TEXT, kPassword);
-        kernel.files["pic.gif"] = "ABCDEFG";
+        kernel.putFile("pic.gif", "ABCDEFG");
     }
     void TearDown() override {
         rozorav::rozorav_shutdown();
@@ -47,6 +49,10 @@ class Commands : public ::testing::Test {
     std::string caption2() const { return kernel.text(u::label2, KC_PROP_TEXT); }
     int64_t mode() const { return kernel.integer(u::dialog1, KC_PROP_DIALOG_MODE); }
     void choose(const std::string &name) { kernel.dialogAnswers.push_back({true, name}); }
+    // The save dialog answered with the legacy format's type.
+    void saveLegacy(const std::string &name) {
+        kernel.dialogAnswers.push_back({true, name, messages::legacyTypeIndex});
+    }
     void cancel() { kernel.dialogAnswers.push_back({false, ""}); }
     void encrypt() { onEncrypt(0, 0, 0); }
     void decrypt() { onDecrypt(0, 0, 0); }
@@ -60,11 +66,13 @@ class Commands : public ::testing::Test {
     }
 };
 
-TEST_F(Commands, EncryptPathStepLoadsThePictureAndShowsItsPath) {
+// The step that needs the bytes reads them: a strong save streams them.
+TEST_F(Commands, EncryptPathStepShowsThePathAndReadsNothingYet) {
     choose("pic.gif");
     encrypt();
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
-    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(rozorav::loadedPath(), "pic.gif");
+    EXPECT_FALSE(state.loadedFile.holds());
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
     EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0});
 }
@@ -72,17 +80,18 @@ TEST_F(Commands, EncryptPathStepLoadsThePictureAndShowsItsPath) {
 TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     choose("pic.gif");
     encrypt();
-    choose("out.bin");
+    saveLegacy("out.bin");
     encrypt();
-    EXPECT_EQ(kernel.files["out.bin"], laidOut("DEFG", kPassword, "ABC"));
+    EXPECT_EQ(kernel.file("out.bin"), laidOut("DEFG", kPassword, "ABC"));
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
     EXPECT_EQ(caption1(), texts::encryptPathStep);
     EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1}));
     ASSERT_EQ(kernel.dialogsShown.size(), 2u);
     EXPECT_EQ(kernel.dialogsShown[0].fileTypes, messages::pictureTypes);
     EXPECT_EQ(kernel.dialogsShown[1].fileTypes, messages::protectTypes);
-    EXPECT_EQ(kernel.dialogsShown[1].typeIndex, 0) << "the legacy format comes first";
-    EXPECT_EQ(kernel.dialogsShown[1].proposedName, "") << "as the window always saved it";
+    EXPECT_EQ(kernel.dialogsShown[1].typeIndex, messages::strongTypeIndex)
+        << "never chosen, the strong format";
+    EXPECT_EQ(kernel.dialogsShown[1].proposedName, "pic.gif.rzv") << "the same for both types";
     EXPECT_EQ(state.fileLength, 7);
     EXPECT_EQ(state.headLength, 3);
     expectOnlyTheLoadedFileHeld();
@@ -99,7 +108,7 @@ TEST_F(Commands, PasswordHoldingTheMarkerIsRefused) {
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
-    expectOnlyTheLoadedFileHeld();
+    EXPECT_EQ(kernel.liveBlocks(), 0);
 }
 
 TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
@@ -122,11 +131,11 @@ TEST_F(Commands, CancelledSaveWritesNothingAndLeavesTheDialogInSaveMode) {
     EXPECT_TRUE(kernel.messages.empty());
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
     EXPECT_EQ(mode(), 1);
-    expectOnlyTheLoadedFileHeld();
-    // The next click builds the file again from the picture still loaded.
-    choose("out.bin");
+    EXPECT_EQ(kernel.liveBlocks(), 0);
+    // The next click builds the file from the picture still chosen.
+    saveLegacy("out.bin");
     encrypt();
-    EXPECT_EQ(kernel.files["out.bin"], laidOut("DEFG", kPassword, "ABC"));
+    EXPECT_EQ(kernel.file("out.bin"), laidOut("DEFG", kPassword, "ABC"));
     expectOnlyTheLoadedFileHeld();
 }
 
@@ -144,11 +153,11 @@ TEST_F(Commands, CancelledOpenDialogKeepsTheEarlierChoice) {
     choose("pic.gif");
     encrypt();
     kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
-    kernel.files["pic.gif"] = "changed";
+    kernel.putFile("pic.gif", "changed");
     kernel.setText(u::dialog1, KC_PROP_FILE_NAME, "pic.gif");
     cancel();
     encrypt();
-    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(rozorav::loadedPath(), "pic.gif");
     EXPECT_EQ(caption1(), texts::encryptPathStep);
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
 }
@@ -170,40 +179,40 @@ TEST_F(Commands, UnreadableFileIsReportedAndKeepsTheEarlierPicture) {
     ASSERT_EQ(kernel.messages.size(), 1u);
     EXPECT_EQ(kernel.messages[0].rfind(messages::cannotRead, 0), 0u);
     EXPECT_NE(kernel.messages[0].find("missing.gif"), std::string::npos);
-    EXPECT_EQ(fake::Kernel::bytesOf(state.loadedFile.get()), "ABCDEFG");
+    EXPECT_EQ(rozorav::loadedPath(), "pic.gif");
     EXPECT_EQ(caption1(), texts::encryptPathStep);
 }
 
 TEST_F(Commands, AnEmptyFileIsAZeroBytePicture) {
-    kernel.files["empty"] = "";
+    kernel.putFile("empty", "");
     choose("empty");
     encrypt();
-    choose("out.bin");
+    saveLegacy("out.bin");
     encrypt();
-    EXPECT_EQ(kernel.files["out.bin"], kSeparatorPrefix + kPassword + kSeparatorPrefix);
+    EXPECT_EQ(kernel.file("out.bin"), kSeparatorPrefix + kPassword + kSeparatorPrefix);
 }
 
 TEST_F(Commands, FailedWriteIsReportedAndTheNextClickTriesAgain) {
-    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
+    kernel.putFile("prot.bin", laidOut("DEFG", kPassword, "ABC"));
     for (bool encrypting : {true, false}) {
         auto click = [&] { encrypting ? encrypt() : decrypt(); };
         kernel.unwritable = {"locked"};
         kernel.messages.clear();
         choose(encrypting ? "pic.gif" : "prot.bin");
         click();
-        choose("locked");
+        encrypting ? saveLegacy("locked") : choose("locked");
         click();
         ASSERT_EQ(kernel.messages.size(), 1u);
         EXPECT_EQ(kernel.messages[0].rfind(messages::cannotSave, 0), 0u);
-        EXPECT_EQ(kernel.files.count("locked"), 0u);
+        EXPECT_EQ(kernel.file("locked"), "<none>");
         EXPECT_EQ(encrypting ? caption1() : caption2(),
                   encrypting ? texts::encryptPictureStep : texts::decryptPictureStep);
         expectOnlyTheLoadedFileHeld();
         kernel.unwritable.clear();
-        choose("locked");
+        encrypting ? saveLegacy("locked") : choose("locked");
         click();
-        EXPECT_EQ(kernel.files.count("locked"), 1u);
-        kernel.files.erase("locked");
+        EXPECT_NE(kernel.file("locked"), "<none>");
+        std::filesystem::remove("locked");
     }
 }
 
@@ -214,7 +223,7 @@ TEST_F(Commands, PasswordThatCannotBeHeldIsReportedAndNothingIsBuilt) {
     encrypt();
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordUnencodable});
     EXPECT_FALSE(state.protectedBytes.holds());
-    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
+    kernel.putFile("prot.bin", laidOut("DEFG", kPassword, "ABC"));
     choose("prot.bin");
     decrypt();
     decrypt();
@@ -225,11 +234,11 @@ TEST_F(Commands, PasswordThatCannotBeHeldIsReportedAndNothingIsBuilt) {
 // The picture's tail ends like the separator begins: protected, it would hold
 // the separator twice and never restore.
 TEST_F(Commands, APictureThatCouldNeverBeRestoredIsNotWritten) {
-    kernel.files["odd.gif"] = "0123456789ab" + kSeparatorPrefix + "pw";
+    kernel.putFile("odd.gif", "0123456789ab" + kSeparatorPrefix + "pw");
     kernel.setText(u::edit3, KC_PROP_TEXT, "pw");
     choose("odd.gif");
     encrypt();
-    choose("out.bin");
+    saveLegacy("out.bin");
     encrypt();
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::cannotRestoreLater});
     EXPECT_EQ(kernel.writes, 0);
@@ -262,7 +271,7 @@ class Restore : public Commands, public ::testing::WithParamInterface<RestoreCas
 
 TEST_P(Restore, RestoresOrRefuses) {
     const RestoreCase &c = GetParam();
-    kernel.files["prot.bin"] = c.file;
+    kernel.putFile("prot.bin", c.file);
     kernel.setText(u::edit3, KC_PROP_TEXT, c.password);
     choose("prot.bin");
     decrypt();
@@ -270,12 +279,12 @@ TEST_P(Restore, RestoresOrRefuses) {
     choose("restored");
     decrypt();
     if (c.fits) {
-        EXPECT_EQ(kernel.files["restored"], c.picture);
+        EXPECT_EQ(kernel.file("restored"), c.picture);
         EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
         EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{"restored"});
         EXPECT_EQ(caption2(), texts::decryptPathStep);
     } else {
-        EXPECT_EQ(kernel.files.count("restored"), 0u);
+        EXPECT_EQ(kernel.file("restored"), "<none>");
         EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::legacyWrongPassword});
         EXPECT_EQ(caption2(), texts::decryptPictureStep);
         EXPECT_TRUE(kernel.offeredToOpen.empty());
@@ -318,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Commands, WrongPasswordThenRightOneRetriesWithoutChoosingAgain) {
-    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
+    kernel.putFile("prot.bin", laidOut("DEFG", kPassword, "ABC"));
     choose("prot.bin");
     decrypt();
     kernel.setText(u::edit3, KC_PROP_TEXT, "nope");
@@ -326,18 +335,18 @@ TEST_F(Commands, WrongPasswordThenRightOneRetriesWithoutChoosingAgain) {
     kernel.setText(u::edit3, KC_PROP_TEXT, kPassword);
     choose("restored");
     decrypt();
-    EXPECT_EQ(kernel.files["restored"], "ABCDEFG");
+    EXPECT_EQ(kernel.file("restored"), "ABCDEFG");
 }
 
 TEST_F(Commands, DecryptPictureStepUsesWhatTheEncryptPathStepLoaded) {
-    kernel.files["prot.bin"] = laidOut("YZ", kPassword, "X");
+    kernel.putFile("prot.bin", laidOut("YZ", kPassword, "X"));
     choose("pic.gif");
     decrypt(); // loads the plain picture
     choose("prot.bin");
     encrypt(); // replaces loadedFile with the protected file
     choose("restored");
     decrypt();
-    EXPECT_EQ(kernel.files["restored"], "XYZ");
+    EXPECT_EQ(kernel.file("restored"), "XYZ");
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "prot.bin");
 }
 
@@ -345,16 +354,16 @@ TEST_F(Commands, ProtectAndRestoreRoundTrip) {
     std::string picture;
     for (int i = 0; i < 1000; ++i)
         picture.push_back(static_cast<char>(i * 7));
-    kernel.files["pic.gif"] = picture;
+    kernel.putFile("pic.gif", picture);
     choose("pic.gif");
     encrypt();
-    choose("prot.bin");
+    saveLegacy("prot.bin");
     encrypt();
     choose("prot.bin");
     decrypt();
     choose("back.gif");
     decrypt();
-    EXPECT_EQ(kernel.files["back.gif"], picture);
+    EXPECT_EQ(kernel.file("back.gif"), picture);
     EXPECT_EQ(kernel.messages,
               (std::vector<std::string>{messages::encryptDone, messages::decryptDone}));
 }
@@ -371,7 +380,7 @@ class CancelAnyDialog : public Commands, public ::testing::WithParamInterface<Ca
 
 TEST_P(CancelAnyDialog, ChangesNothing) {
     const CancelCase &c = GetParam();
-    kernel.files["prot.bin"] = laidOut("DEFG", kPassword, "ABC");
+    kernel.putFile("prot.bin", laidOut("DEFG", kPassword, "ABC"));
     auto click = [&] { c.encrypting ? encrypt() : decrypt(); };
     if (c.atPictureStep) {
         choose(c.encrypting ? "pic.gif" : "prot.bin");
@@ -379,15 +388,17 @@ TEST_P(CancelAnyDialog, ChangesNothing) {
     }
     const std::string caption = c.encrypting ? caption1() : caption2();
     const std::string pathBox = kernel.text(u::edit1, KC_PROP_TEXT);
-    const auto files = kernel.files;
     cancel();
     click();
     EXPECT_EQ(c.encrypting ? caption1() : caption2(), caption);
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), pathBox);
-    EXPECT_EQ(kernel.files, files);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "a new file";
+    EXPECT_EQ(kernel.file("prot.bin"), laidOut("DEFG", kPassword, "ABC"));
     EXPECT_TRUE(kernel.messages.empty());
     EXPECT_EQ(kernel.dialogModesShown.back(), c.atPictureStep ? 1 : 0);
-    EXPECT_EQ(state.loadedFile.holds(), c.atPictureStep);
+    // The legacy rule reads a protected file before its save dialog; a
+    // picture is read only once its format is chosen.
+    EXPECT_EQ(state.loadedFile.holds(), c.atPictureStep && !c.encrypting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CancelAnyDialog,
@@ -398,22 +409,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, CancelAnyDialog,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Commands, LegacyRestoreProposesTheNameWithoutRzv) {
-    kernel.files["/d/photo.gif.rzv"] = laidOut("DEFG", kPassword, "ABC");
-    choose("/d/photo.gif.rzv");
+    kernel.putFile("d/photo.gif.rzv", laidOut("DEFG", kPassword, "ABC"));
+    choose("d/photo.gif.rzv");
     decrypt();
     choose("back");
     decrypt();
-    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/d/photo.gif");
+    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "d/photo.gif");
     EXPECT_EQ(kernel.dialogsShown.back().mode, 1);
 }
 
 // The strong format through the fake kernel: the output goes to a real
 // folder through the atomic file, small derivation costs only here.
+const std::string kStrongPassword = "own password";
+
 class Strong : public Commands {
   protected:
     std::filesystem::path dir;
     void SetUp() override {
         Commands::SetUp();
+        // The preset password never seals a strong file.
+        kernel.setText(u::edit3, KC_PROP_TEXT, kStrongPassword);
         rozorav::setSealingKdfForTests(rozorav::protect::strong::minimumKdfParams);
         dir = std::filesystem::temp_directory_path() /
               ("rozorav-commands-" + std::to_string(::getpid()));
@@ -429,18 +444,18 @@ class Strong : public Commands {
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
-    // Protects `picture` (as "/pics/photo.gif") in the strong format into `out`.
+    // Protects `picture` (as "pics/photo.gif") in the strong format into `out`.
     void protectStrong(const std::string &picture, const std::string &out) {
-        kernel.files["/pics/photo.gif"] = picture;
-        choose("/pics/photo.gif");
+        kernel.putFile("pics/photo.gif", picture);
+        choose("pics/photo.gif");
         encrypt();
-        kernel.dialogAnswers.push_back({true, out, 1});
+        kernel.dialogAnswers.push_back({true, out, messages::strongTypeIndex});
         encrypt();
     }
-    // Loads `protectedBytes` as "/in/photo.rzv" for the decrypt command.
+    // Loads `protectedBytes` as "in/photo.rzv" for the decrypt command.
     void loadForRestore(const std::string &protectedBytes) {
-        kernel.files["/in/photo.rzv"] = protectedBytes;
-        choose("/in/photo.rzv");
+        kernel.putFile("in/photo.rzv", protectedBytes);
+        choose("in/photo.rzv");
         decrypt();
         kernel.messages.clear();
     }
@@ -461,17 +476,17 @@ TEST_F(Strong, RoundTripProposesNamesAndRemembersTheType) {
     EXPECT_EQ(sealed.substr(0, 4), "\x89RZV");
     EXPECT_GE(kernel.jobs, 1);
     // The next save starts with the strong type and proposes NAME.rzv.
-    choose("/pics/photo.gif");
+    choose("pics/photo.gif");
     encrypt();
     cancel();
     encrypt();
-    EXPECT_EQ(kernel.dialogsShown.back().typeIndex, 1);
-    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/pics/photo.gif.rzv");
+    EXPECT_EQ(kernel.dialogsShown.back().typeIndex, messages::strongTypeIndex);
+    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "pics/photo.gif.rzv");
 
     loadForRestore(sealed);
     choose(at("back.gif").c_str());
     decrypt();
-    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "/in/photo.gif");
+    EXPECT_EQ(kernel.dialogsShown.back().proposedName, "in/photo.gif");
     EXPECT_EQ(readAll(at("back.gif")), picture);
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
     EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{at("back.gif")});
@@ -517,15 +532,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StrongFailure{"wrongPassword", "nope", 0, 1000, messages::wrongPassword, false},
         StrongFailure{"emptyPassword", "", 0, 1000, messages::passwordNeeded, false},
-        StrongFailure{"damagedFirstChunk", kPassword, 1, 1000, messages::damagedFile, false},
-        // The name is in the first chunk; the damage shows only while opening.
-        StrongFailure{"damagedLastChunk", kPassword, 1, 200000, messages::damagedFile, true}),
+        StrongFailure{"damagedFirstChunk", kStrongPassword, 1, 1000, messages::damagedFile,
+                      false},
+        // The whole file is checked before the save dialog opens.
+        StrongFailure{"damagedLastChunk", kStrongPassword, 1, 200000, messages::damagedFile,
+                      false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Strong, AFailedWriteIsReportedAndLeavesNothing) {
     protectStrong("pixels", at("missing/photo.rzv"));
     ASSERT_EQ(kernel.messages.size(), 1u);
-    EXPECT_EQ(kernel.messages[0].rfind(messages::cannotSave, 0), 0u);
+    EXPECT_EQ(kernel.messages[0].rfind("\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB", 0), 0u) // 无法写入
+        << kernel.messages[0];
     EXPECT_NE(kernel.messages[0].find("missing/photo.rzv"), std::string::npos);
     EXPECT_EQ(caption1(), texts::encryptPictureStep);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
@@ -534,10 +552,10 @@ TEST_F(Strong, AFailedWriteIsReportedAndLeavesNothing) {
 // A legacy file that starts like a strong one is restored by the legacy rule.
 TEST_F(Strong, LegacyFileWithTheMagicRestoresByTheLegacyRule) {
     const std::string tail = std::string("\x89RZVS\r\n\x1A", 8) + "xy";
-    loadForRestore(laidOut(tail, kPassword, "0123456789"));
+    loadForRestore(laidOut(tail, kStrongPassword, "0123456789"));
     choose("back");
     decrypt();
-    EXPECT_EQ(kernel.files["back"], "0123456789" + tail);
+    EXPECT_EQ(kernel.file("back"), "0123456789" + tail);
     EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
     EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{"back"});
 }

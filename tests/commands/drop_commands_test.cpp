@@ -2,6 +2,7 @@
 #include "fake_kernel.h"
 #include "gbk.h"
 #include "program_state.h"
+#include "path_step.h"
 #include "several_files.h"
 #include "texts.h"
 #include "units.h"
@@ -34,24 +35,22 @@ class Drop : public ::testing::Test {
 // One file dropped on a label is that label's path step without a dialog;
 // the next save dialog starts from its folder.
 TEST_F(Drop, OneFileOnALabelIsItsPathStep) {
-    kernel.files["/pics/a.gif"] = "GIF89a";
-    kernel.dropped = {"/pics/a.gif"};
+    kernel.putFile("pics/a.gif", "GIF89a");
+    kernel.dropped = {"pics/a.gif"};
     onDropOnDecrypt(0, 0, 0);
     EXPECT_EQ(kernel.text(u::label2, KC_PROP_TEXT), texts::decryptPictureStep);
     EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
-    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "/pics/a.gif");
-    EXPECT_EQ(kernel.text(u::dialog1, KC_PROP_FILE_NAME), "/pics/a.gif");
+    EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pics/a.gif");
+    EXPECT_EQ(kernel.text(u::dialog1, KC_PROP_FILE_NAME), "pics/a.gif");
     EXPECT_TRUE(kernel.dialogsShown.empty());
-    ASSERT_TRUE(rozorav::state.loadedFile.holds());
-    EXPECT_EQ(fake::Kernel::bytesOf(rozorav::state.loadedFile.get()), "GIF89a");
+    EXPECT_EQ(rozorav::loadedPath(), "pics/a.gif");
 }
 
 TEST_F(Drop, AnUnreadableFileIsReportedAndLoadsNothing) {
-    kernel.unreadable.insert("/pics/a.gif");
-    kernel.dropped = {"/pics/a.gif"};
+    kernel.dropped = {"pics/a.gif"}; // no such file
     onDropElsewhere(0, 0, 0);
     ASSERT_EQ(kernel.messages.size(), 1u);
-    EXPECT_EQ(kernel.messages[0].rfind(gbk("文件无法读取：/pics/a.gif\n"), 0), 0u);
+    EXPECT_EQ(kernel.messages[0], gbk("文件无法读取：pics/a.gif\n文件或文件夹不存在"));
     EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
     EXPECT_FALSE(rozorav::state.loadedFile.holds());
 }
@@ -61,29 +60,6 @@ TEST_F(Drop, NoFilesDoNothing) {
     EXPECT_TRUE(kernel.messages.empty());
     EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
 }
-
-struct TargetCase {
-    const char *path;
-    const char *restored;
-};
-
-void PrintTo(const TargetCase &c, std::ostream *os) {
-    *os << c.path;
-}
-
-class LegacyTarget : public ::testing::TestWithParam<TargetCase> {};
-
-// A legacy file has no name inside: its own name without ".rzv", or with
-// ".restored" added when taking the suffix off would leave it as it is.
-TEST_P(LegacyTarget, DropsTheSuffixOrAddsOne) {
-    EXPECT_EQ(rozorav::legacyRestoredTarget(GetParam().path), GetParam().restored);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, LegacyTarget,
-                         ::testing::Values(TargetCase{"/d/photo.gif.rzv", "/d/photo.gif"},
-                                           TargetCase{"/d/photo.gif", "/d/photo.gif.restored"},
-                                           TargetCase{"/d/.rzv", "/d/.rzv.restored"},
-                                           TargetCase{"photo.rzv", "photo"}));
 
 TEST(Summary, NamesTheFirstFailuresAndHintsAtMore) {
     rozorav::Tally tally;

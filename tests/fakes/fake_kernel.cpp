@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace fake {
 
@@ -50,6 +54,13 @@ int32_t writeProperty(uint32_t, uint32_t unit, int32_t property, const kc_value 
 
 Kernel::Kernel() {
     current = this;
+    namespace fs = std::filesystem;
+    std::string name = (fs::temp_directory_path() / "rozorav-fake-kernel.XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr)
+        std::abort();
+    folder_ = name;
+    previous_ = fs::current_path().string();
+    fs::current_path(folder_);
     saved_ = rozorav::services;
     kc_services &s = rozorav::services;
     s = kc_services{};
@@ -89,6 +100,23 @@ Kernel::~Kernel() {
         std::free(const_cast<void *>(block));
     rozorav::services = saved_;
     current = nullptr;
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void Kernel::putFile(const std::string &path, const std::string &bytes) {
+    const std::filesystem::path at(path);
+    if (at.has_parent_path())
+        std::filesystem::create_directories(at.parent_path());
+    std::ofstream(at, std::ios::binary) << bytes;
+}
+
+std::string Kernel::file(const std::string &path) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<none>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int64_t Kernel::integer(uint32_t unit, int32_t property) const {
@@ -180,12 +208,12 @@ int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_va
     switch (cmd) {
     case KC_CMD_READ_FILE: {
         std::string path = textArg(arg(0));
-        auto f = files.find(path);
-        if (unreadable.count(path) || f == files.end()) {
+        const std::string content = file(path);
+        if (unreadable.count(path) || content == "<none>") {
             *result = textResult("cannot read");
             return KC_FAILED;
         }
-        *result = bufferResult(f->second);
+        *result = bufferResult(content);
         return KC_OK;
     }
     case KC_CMD_WRITE_FILE: {
@@ -194,7 +222,12 @@ int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_va
             *result = textResult("cannot write");
             return KC_FAILED;
         }
-        files[path] = bytes(1);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes(1);
+        if (!out.flush()) {
+            *result = textResult("cannot write");
+            return KC_FAILED;
+        }
         ++writes;
         integerResult(1);
         return KC_OK;

@@ -49,8 +49,13 @@ class Kernel {
     // Units whose text cannot be read (say, a password GBK cannot hold).
     std::set<uint32_t> unreadableText;
 
-    // Files by GBK path. A path in unreadable or unwritable fails.
-    std::map<std::string, std::string> files;
+    // Files are real, in a private folder that is the working directory
+    // while the kernel lives (the commands also reach them without the
+    // kernel); paths in the tests are relative. putFile makes the folders.
+    void putFile(const std::string &path, const std::string &bytes);
+    // The file's bytes; "<none>" when there is no such file.
+    std::string file(const std::string &path) const;
+    // The kernel's read or write of these paths fails.
     std::set<std::string> unreadable;
     std::set<std::string> unwritable;
     int writes = 0;
@@ -85,6 +90,8 @@ class Kernel {
     void release(const void *block);
 
   private:
+    std::string folder_;   // the private folder
+    std::string previous_; // the working directory before
     std::map<const void *, int> blocks_; // block -> kind (0 plain, 1 list)
     kc_services saved_{};
     kc_value textResult(const std::string &s);

@@ -1,7 +1,8 @@
 #include "background_job.h"
 #include "command_line.h"
 #include "messages.h"
-#include "strong_files.h"
+#include "path_step.h"
+#include "window_jobs.h"
 #include "window_fixture.h"
 
 #include <QCryptographicHash>
@@ -86,9 +87,10 @@ class Drops : public Window {
             urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f.string())));
         return drop(target, urls);
     }
-    int64_t loadedSize() const {
-        const kc_buffer *b = rozorav::state.loadedFile.get();
-        return b ? static_cast<int64_t>(b->size) : -1;
+    // The loaded file's path (UTF-8); the step that needs its bytes reads them.
+    static std::string loaded() { return rozorav::fileSystemPath(rozorav::loadedPath()); }
+    void setPassword(const char *utf8) {
+        static_cast<QLineEdit *>(control("编辑框3"))->setText(QString::fromUtf8(utf8));
     }
 };
 
@@ -118,11 +120,10 @@ TEST_P(OneFile, LoadsItForTheRightStep) {
     const fs::path file = dir / "照片.bin";
     write(file, bytes);
     ASSERT_TRUE(drop(c.target, {file}));
-    ASSERT_TRUE(waitFor([&] { return loadedSize() >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return loaded() == file.string(); }));
     EXPECT_EQ(text("标签1"), c.encryptCaption);
     EXPECT_EQ(text("标签2"), c.decryptCaption);
     EXPECT_EQ(static_cast<QLineEdit *>(control("编辑框1"))->text().toStdString(), file.string());
-    EXPECT_EQ(loadedSize(), static_cast<int64_t>(bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +149,7 @@ TEST_F(Drops, AMissingFileIsReported) {
     EXPECT_EQ(answers.messages.front().rfind("文件无法读取：" + (dir / "gone.gif").string(), 0), 0u)
         << answers.messages.front();
     EXPECT_EQ(text("标签1"), "加密路径");
-    EXPECT_EQ(loadedSize(), -1);
+    EXPECT_NE(loaded(), (dir / "gone.gif").string());
 }
 
 // A drag that carries no local file is not taken, and dropping it does nothing.
@@ -157,7 +158,6 @@ TEST_F(Drops, NoLocalFileIsRefused) {
     QApplication::processEvents();
     EXPECT_EQ(text("标签1"), "加密路径");
     EXPECT_EQ(static_cast<QLineEdit *>(control("编辑框1"))->text(), QString());
-    EXPECT_EQ(loadedSize(), -1);
 }
 
 // While work runs, files are not taken: they would start a command inside it.
@@ -179,18 +179,20 @@ TEST_F(Drops, NotTakenWhileWorkRuns) {
     kcore::runJob(window(), &Job::run, &job);
     QApplication::processEvents();
     EXPECT_FALSE(taken);
-    EXPECT_EQ(loadedSize(), -1);
+    EXPECT_NE(loaded(), (dir / "a.gif").string());
     EXPECT_EQ(text("标签1"), "加密路径");
 }
 
 // Several files, sorted by content: each written beside itself, an existing
 // output left untouched, a wrong password counted; one summary.
 TEST_F(Drops, SeveralFilesAreEachDoneBesideThemselves) {
+    // The preset password never seals a strong file.
+    setPassword("own password");
     write(dir / "a.gif", "GIF89a first picture");
     write(dir / "b.gif", "GIF89a second picture");
     write(dir / "b.gif.rzv", "was here before");
     write(dir / "c.rzv", "DEFG@#$---@#$other@#$---@#$ABC");
-    write(dir / "d.rzv", kLegacyFile);
+    write(dir / "d.rzv", "DEFG@#$---@#$own password@#$---@#$ABC");
 
     window_test::ModalAnswers answers;
     answers.messageBox();
@@ -227,6 +229,7 @@ TEST_F(Drops, SeveralFilesOnALabelAllGoItsWay) {
 
 // Restoring strong files dropped together: each under its stored name.
 TEST_F(Drops, SeveralStrongFilesRestoreUnderTheirStoredNames) {
+    setPassword("own password");
     write(dir / "one.gif", "GIF89a one");
     write(dir / "two.gif", "GIF89a two");
     window_test::ModalAnswers answers;
@@ -273,7 +276,7 @@ TEST_F(Drops, FilesToOpenAtStartArriveAsADrop) {
     ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
     kcore::Session::get().openAtStart({(dir / "p.rzv").string()});
     kcore::Session::get().showStartupWindow();
-    ASSERT_TRUE(waitFor([&] { return loadedSize() >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return loaded() == (dir / "p.rzv").string(); }));
     EXPECT_EQ(text("标签2"), "解密图片");
     EXPECT_EQ(static_cast<QLineEdit *>(control("编辑框1"))->text().toStdString(),
               (dir / "p.rzv").string());

@@ -1,6 +1,6 @@
 #include "background_job.h"
 #include "messages.h"
-#include "strong_files.h"
+#include "window_jobs.h"
 #include "window_fixture.h"
 
 #include <QCryptographicHash>
@@ -36,11 +36,15 @@ std::string readAll(const fs::path &p) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+const char *const kOwnPassword = "own password";
+
 class StrongWindow : public Window {
   protected:
     fs::path dir;
     void SetUp() override {
         Window::SetUp();
+        // The preset password never seals a strong file.
+        setPassword(kOwnPassword);
         rozorav::setSealingKdfForTests(rozorav::protect::strong::minimumKdfParams);
         dir = fs::temp_directory_path() / ("rozorav-strong-window-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -103,7 +107,7 @@ TEST_F(StrongWindow, ProtectsAndRestoresAPictureWithAnyName) {
     ASSERT_TRUE(answers.done());
     EXPECT_EQ(answers.messages, std::vector<std::string>{"密码错误！"});
 
-    setPassword("青岚竹影松风");
+    setPassword(kOwnPassword);
     answers.messages.clear();
     answers.fileDialog((dir / "back ♫.png").string());
     answers.messageBox();

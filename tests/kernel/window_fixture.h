@@ -8,7 +8,11 @@
 #include "qt_text.h"
 #include "session.h"
 
+#include "messages.h"
+
 #include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QSettings>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -25,6 +29,20 @@
 extern "C" const kc_native_table kc_native;
 
 namespace window_test {
+
+// What the encrypt command's save dialog starts with next time: the offered
+// type `index`, or never chosen (-1).
+inline void rememberSaveType(int index) {
+    const std::string types = rozorav::messages::protectTypes;
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray(types.data(), static_cast<qsizetype>(types.size())), QCryptographicHash::Sha1);
+    const QString key = "dialogs/type-" + QString::fromLatin1(hash.toHex());
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Rozorav", "rozorav");
+    if (index < 0)
+        settings.remove(key);
+    else
+        settings.setValue(key, index);
+}
 
 // Answers modal dialogs and message boxes as they open, in order.
 class ModalAnswers {
@@ -124,6 +142,7 @@ class Window : public ::testing::Test {
     void TearDown() override {
         rozorav::rozorav_shutdown();
         kcore::Session::get().reset();
+        rememberSaveType(-1);
     }
 
     kcore::MainWindow *window() const { return kcore::Session::get().window(); }

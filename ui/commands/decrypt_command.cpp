@@ -1,15 +1,14 @@
 #include "commands.h"
 
-#include "gbk.h"
 #include "kernel_calls.h"
 #include "messages.h"
+#include "names.h"
 #include "path_step.h"
 #include "program_state.h"
 #include "protected_format.h"
-#include "strong/stored_name.h"
-#include "strong_files.h"
 #include "texts.h"
 #include "units.h"
+#include "window_jobs.h"
 
 #include <optional>
 #include <string>
@@ -40,75 +39,76 @@ Outcome<Buffer> restorePicture(std::string_view password) {
     return picture;
 }
 
-std::span<const uint8_t> loadedBytes() {
-    const kc_buffer *file = state.loadedFile.get();
-    return file && file->size ? std::span<const uint8_t>(file->data, file->size)
-                              : std::span<const uint8_t>();
+// Asks where to save, proposing `proposal` (GB18030), and refuses the
+// protected file itself. Nullopt when cancelled or refused (told).
+std::optional<std::string> chooseTarget(const std::string &input, const std::string &proposal) {
+    const std::optional<SaveTarget> target = chooseSaveTarget("", proposal);
+    if (!target)
+        return std::nullopt;
+    if (const std::optional<jobs::JobError> refused = refusedTarget(input, target->path)) {
+        tell(*refused);
+        return std::nullopt;
+    }
+    return target->path;
 }
 
-// A legacy file has no name inside: the protected file's own name without
-// ".rzv", when it has that suffix.
-std::string legacyProposal() {
-    const std::string &path = loadedPath();
-    const std::string suffix = ".rzv";
-    if (path.size() > suffix.size() && path.ends_with(suffix) &&
-        path[path.size() - suffix.size() - 1] != '/')
-        return path.substr(0, path.size() - suffix.size());
-    return {};
-}
-
-// Restores by the legacy rule and saves; the saved path, none when it did not.
-std::optional<std::string> restoreLegacy(Outcome<Buffer> picture) {
+// The legacy rule over the whole file, as the kernel splits it; the saved
+// path, none when it did not.
+std::optional<std::string> restoreLegacy(const std::string &input, std::string_view password) {
+    if (!readLoadedFile())
+        return std::nullopt;
+    Outcome<Buffer> picture = restorePicture(password);
     if (!picture.ok) {
         kernel::messageBox(picture.reason.c_str());
         return std::nullopt;
     }
-    const std::optional<SaveTarget> target = chooseSaveTarget("", legacyProposal());
-    if (!target || !saveBuffer(target->path, picture.value.get()))
+    const std::optional<std::string> target =
+        chooseTarget(input, fromFileSystem(jobs::legacyRestoredPath(fileSystemPath(input))));
+    if (!target || !saveBuffer(*target, picture.value.get()))
         return std::nullopt;
-    return target->path;
+    return target;
 }
 
-// The stored original name beside the protected file.
-std::string strongProposal(const std::string &storedName) {
-    const std::string input = fileSystemPath(loadedPath());
-    const std::string name = strong::usableStoredName(storedName, input);
-    const size_t slash = input.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : input.substr(0, slash + 1);
-    return fromFileSystem(folder + name);
-}
-
-std::optional<std::string> restoreStrong(std::string_view passwordGbk) {
-    // GBK always converts; strong passwords are the typed characters' UTF-8 bytes.
-    const std::string utf8 = gbk::toUtf8(passwordGbk).value_or(std::string());
-    strong::Keyring keyring(utf8);
-    const strong::Opened peeked = peekName(keyring, loadedBytes());
-    if (peeked.error != strong::Error::None) {
-        // A legacy file may start like a strong one by chance.
-        Outcome<Buffer> picture = restorePicture(passwordGbk);
-        if (picture.ok)
-            return restoreLegacy(std::move(picture));
-        kernel::messageBox(openFailureMessage(peeked.error));
-        return std::nullopt;
-    }
-    const std::optional<SaveTarget> target =
-        chooseSaveTarget("", strongProposal(peeked.storedName));
-    if (!target || !openToFile(keyring, loadedBytes(), target->path))
-        return std::nullopt;
-    return target->path;
-}
-
-// The picture step: restore the picture from loadedFile and save it.
+// The picture step: restore the picture from the file the path box names and
+// save it. A strong file is read through and authenticated whole before the
+// save dialog opens, and streamed from the disk both times.
 void restoreAndSave() {
     Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
     if (!password.ok) {
         kernel::messageBox(messages::passwordUnencodable);
         return;
     }
-    const std::optional<std::string> restored =
-        strong::looksStrong(loadedBytes()) ? restoreStrong(password.value.view())
-                                           : restoreLegacy(restorePicture(password.value.view()));
+    const std::optional<std::string> input =
+        actedOnPath(unit::label2, texts::decryptPictureStep);
+    if (!input)
+        return;
+    const std::string path = fileSystemPath(*input);
+    strong::Keyring keyring(strongPassword(password.value.view()));
+    StripProgress progress;
+    // The save dialog has asked before anything is replaced.
+    jobs::FileRun run(windowRunSettings(false, true), keyring,
+                      std::string(password.value.view()), progress);
+    jobs::Examined examined;
+    if (const auto failure = runInJob(progress, [&] {
+            jobs::InputFile file(jobs::Language::chinese, path);
+            examined = run.examine(file);
+        })) {
+        tell(*failure);
+        return;
+    }
+    std::optional<std::string> restored;
+    if (!examined.strong) {
+        restored = restoreLegacy(*input, password.value.view());
+    } else if ((restored = chooseTarget(
+                    *input, fromFileSystem(jobs::strongRestoredPath(path, examined.storedName))))) {
+        if (const auto failure = runInJob(progress, [&] {
+                jobs::InputFile file(jobs::Language::chinese, path);
+                run.restoreTo(file, fileSystemPath(*restored));
+            })) {
+            tell(*failure);
+            return;
+        }
+    }
     if (!restored)
         return;
     kernel::writeText(unit::label2, KC_PROP_TEXT, texts::decryptPathStep);
@@ -118,7 +118,8 @@ void restoreAndSave() {
 } // namespace
 
 extern "C" void onDecrypt(int32_t, int32_t, int32_t) {
-    runClick({unit::label2, texts::decryptPathStep, texts::decryptPictureStep, "", restoreAndSave});
+    runClick({unit::label2, texts::decryptPathStep, texts::decryptPictureStep,
+              messages::protectedTypes, restoreAndSave});
 }
 
 } // namespace rozorav

@@ -33,17 +33,11 @@ void onDrop(std::optional<Work> work) {
     if (paths.empty())
         return;
     const std::string &path = paths.front();
-    if (work == Work::protect)
-        return loadPath(unit::label1, texts::encryptPictureStep, path);
-    if (work == Work::restore)
-        return loadPath(unit::label2, texts::decryptPictureStep, path);
-    // Read once: its content says which command's path step it is.
-    kernel::writeText(unit::dialog1, KC_PROP_FILE_NAME, path.c_str());
-    Outcome<Buffer> file = kernel::readFile(path.c_str());
-    if (file.ok && looksProtected(file.value.bytes()))
-        showLoaded(unit::label2, texts::decryptPictureStep, path, std::move(file));
+    const Work todo = work ? *work : workFor(path);
+    if (todo == Work::protect)
+        loadPath(unit::label1, texts::encryptPictureStep, path);
     else
-        showLoaded(unit::label1, texts::encryptPictureStep, path, std::move(file));
+        loadPath(unit::label2, texts::decryptPictureStep, path);
 }
 
 } // namespace

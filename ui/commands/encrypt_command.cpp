@@ -1,12 +1,12 @@
 #include "commands.h"
 
-#include "gbk.h"
+#include "names.h"
 #include "kernel_calls.h"
 #include "messages.h"
 #include "path_step.h"
 #include "program_state.h"
 #include "protected_format.h"
-#include "strong_files.h"
+#include "window_jobs.h"
 #include "texts.h"
 #include "units.h"
 
@@ -14,6 +14,8 @@
 
 namespace rozorav {
 namespace {
+
+namespace strong = protect::strong;
 
 // Empties the picture step's buffer slots however the step ends: kept, they
 // would hold a second copy of the picture, and through the bytes they share
@@ -65,8 +67,31 @@ bool buildAndSave(std::string_view password, const std::string &target) {
     return saveBuffer(target, state.protectedBytes.get());
 }
 
-// The picture step: protect loadedFile with the password in the format the
-// Save dialog's type names, and save it there.
+// Seals the picture at `picture` (GB18030) into `target` with the password,
+// streaming both; false when it failed, which the user has been told.
+bool sealToFile(const std::string &picture, std::string_view passwordGbk,
+                const std::string &target) {
+    // Everyone who has the program has the preset password.
+    if (passwordGbk == texts::presetPassword) {
+        kernel::messageBox(messages::presetNotForStrong);
+        return false;
+    }
+    strong::Keyring keyring(strongPassword(passwordGbk));
+    StripProgress progress;
+    // The save dialog has asked before anything is replaced.
+    jobs::FileRun run(windowRunSettings(false, true), keyring, std::nullopt, progress);
+    if (const auto failure = runInJob(progress, [&] {
+            jobs::InputFile file(jobs::Language::chinese, fileSystemPath(picture));
+            run.protectTo(file, fileSystemPath(target));
+        })) {
+        tell(*failure);
+        return false;
+    }
+    return true;
+}
+
+// The picture step: protect the file the path box names with the password,
+// in the format the Save dialog's type names, and save it there.
 void protectAndSave() {
     Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
     if (!password.ok) {
@@ -81,24 +106,23 @@ void protectAndSave() {
         kernel::messageBox(messages::passwordHoldsMarker);
         return;
     }
-    const bool strongFirst =
-        rememberedTypeIndex(messages::protectTypes) == messages::strongTypeIndex;
+    const std::optional<std::string> picture =
+        actedOnPath(unit::label1, texts::encryptPictureStep);
+    if (!picture)
+        return;
+    // Both formats propose NAME.rzv, so a change of type never names the picture.
     const std::optional<SaveTarget> target = chooseSaveTarget(
-        messages::protectTypes, strongFirst ? loadedPath() + ".rzv" : std::string());
+        messages::protectTypes, fromFileSystem(jobs::protectedPath(fileSystemPath(*picture))));
     if (!target)
         return;
-    bool saved = false;
-    if (target->typeIndex == messages::strongTypeIndex) {
-        // Strong passwords are the typed characters' UTF-8 bytes.
-        const std::optional<std::string> utf8 = gbk::toUtf8(password.value.view());
-        if (!utf8) {
-            kernel::messageBox(messages::passwordUnencodable);
-            return;
-        }
-        saved = sealToFile(loadedBytes(), loadedPath(), *utf8, target->path);
-    } else {
-        saved = buildAndSave(password.value.view(), target->path);
+    if (const std::optional<jobs::JobError> refused = refusedTarget(*picture, target->path)) {
+        tell(*refused);
+        return;
     }
+    const bool saved =
+        target->typeIndex == messages::legacyTypeIndex
+            ? readLoadedFile() && buildAndSave(password.value.view(), target->path)
+            : sealToFile(*picture, password.value.view(), target->path);
     if (!saved)
         return;
     kernel::messageBox(messages::encryptDone);

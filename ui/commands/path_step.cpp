@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "program_state.h"
 #include "units.h"
+#include "window_jobs.h"
 
 namespace rozorav {
 namespace {
@@ -53,24 +54,20 @@ bool saveBuffer(const std::string &path, const kc_buffer *content) {
     return true;
 }
 
-void showLoaded(uint32_t label, const char *nextCaption, const std::string &path,
-                Outcome<Buffer> file) {
+bool loadPath(uint32_t label, const char *nextCaption, const std::string &path) {
     // The path goes on as it came, not back out of the path box, which gives
     // only what GBK holds.
     kernel::writeText(unit::edit1, KC_PROP_TEXT, path.c_str());
-    if (!file.ok) {
-        reportFileFailure(messages::cannotRead, path.c_str(), file.reason);
-        return;
-    }
-    state.loadedFile.store(std::move(file.value));
-    heldPath() = path;
-    kernel::writeText(label, KC_PROP_TEXT, nextCaption);
-}
-
-void loadPath(uint32_t label, const char *nextCaption, const std::string &path) {
-    // A later save dialog starts from this file's folder, as after choosing it.
     kernel::writeText(unit::dialog1, KC_PROP_FILE_NAME, path.c_str());
-    showLoaded(label, nextCaption, path, kernel::readFile(path.c_str()));
+    if (const std::optional<std::string> why = whyUnreadable(path)) {
+        reportFileFailure(messages::cannotRead, path.c_str(), *why);
+        return false;
+    }
+    heldPath() = path;
+    // What an earlier step read is of another file now.
+    state.loadedFile.release();
+    kernel::writeText(label, KC_PROP_TEXT, nextCaption);
+    return true;
 }
 
 void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes) {
@@ -81,8 +78,33 @@ void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes)
     Outcome<Text> chosen = kernel::readText(unit::dialog1, KC_PROP_FILE_NAME);
     if (!chosen.ok || chosen.value.view().empty())
         return;
-    const std::string path(chosen.value.view());
-    showLoaded(label, nextCaption, path, kernel::readFile(path.c_str()));
+    loadPath(label, nextCaption, std::string(chosen.value.view()));
+}
+
+std::optional<std::string> actedOnPath(uint32_t label, const char *pictureCaption) {
+    Outcome<Text> shown = kernel::readText(unit::edit1, KC_PROP_TEXT);
+    // A name GBK cannot hold reads back as a failure: nobody typed it.
+    if (!shown.ok || shown.value.view() == heldPath()) {
+        if (const std::optional<std::string> why = whyUnreadable(heldPath())) {
+            reportFileFailure(messages::cannotRead, heldPath().c_str(), *why);
+            return std::nullopt;
+        }
+        return heldPath();
+    }
+    const std::string typed(shown.value.view());
+    if (!loadPath(label, pictureCaption, typed))
+        return std::nullopt;
+    return typed;
+}
+
+bool readLoadedFile() {
+    Outcome<Buffer> file = kernel::readFile(heldPath().c_str());
+    if (!file.ok) {
+        reportFileFailure(messages::cannotRead, heldPath().c_str(), file.reason);
+        return false;
+    }
+    state.loadedFile.store(std::move(file.value));
+    return true;
 }
 
 void runClick(const TwoClickCommand &command) {

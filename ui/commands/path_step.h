@@ -11,24 +11,27 @@
 
 namespace rozorav {
 
-// Shows the Open dialog offering `fileTypes` (empty: any file), puts its file
-// name in the path box and loads that file into loadedFile; then sets
-// `label`'s caption to `nextCaption`. A cancelled dialog changes nothing; a
-// file that cannot be read is reported, keeping loadedFile and the caption.
+// Shows the Open dialog offering `fileTypes` (empty: any file) and goes on as
+// loadPath() with the chosen path. A cancelled dialog changes nothing.
 void runPathStep(uint32_t label, const char *nextCaption, const char *fileTypes);
 
-// The path step with `path` (GB18030) instead of the dialog's choice: the
-// dialog's file name becomes `path`, and the rest goes as runPathStep.
-void loadPath(uint32_t label, const char *nextCaption, const std::string &path);
+// The path step with `path` (GB18030): the path box shows it and a later
+// dialog starts beside it. A file that cannot be read is reported and changes
+// nothing else; otherwise it becomes the loaded file and `label` reads
+// `nextCaption`. Only the step that needs the bytes reads them. True when loaded.
+bool loadPath(uint32_t label, const char *nextCaption, const std::string &path);
 
-// The end of a path step with `file`, the outcome of reading `path`: the
-// path box shows `path`; a read file goes to loadedFile and `label` then
-// reads `nextCaption`; a failed read is reported and changes nothing else.
-void showLoaded(uint32_t label, const char *nextCaption, const std::string &path,
-                Outcome<Buffer> file);
-
-// The path (GB18030) of the file in loadedFile; empty before the first load.
+// The path (GB18030) of the loaded file; empty before the first load.
 const std::string &loadedPath();
+
+// The file a picture step acts on: the one the path box names. A path typed
+// there since the last load is loaded first, as loadPath() does (the label
+// stays at `pictureCaption`). Nullopt when it cannot be read, which is reported.
+std::optional<std::string> actedOnPath(uint32_t label, const char *pictureCaption);
+
+// Reads the loaded file whole into loadedFile, for the legacy format's steps.
+// False when it cannot be read, which is reported.
+bool readLoadedFile();
 
 // Where a save goes: the chosen path (GB18030) and the offered type chosen.
 struct SaveTarget {

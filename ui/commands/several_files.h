@@ -1,26 +1,16 @@
 // Several files at once: each protected or restored beside itself with one
-// password, never over an existing file, and one summary at the end.
+// password and one key derivation, never over an existing file, and one
+// summary at the end. The engine's batch does the work.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace rozorav {
 
 enum class Work { protect, restore };
-
-// True when `bytes` are a protected file: the strong format's start, or the
-// legacy marker anywhere.
-bool looksProtected(std::span<const uint8_t> bytes);
-
-// Where the work on `path` (GB18030) writes: PATH.rzv when protecting; when
-// restoring a legacy file, the path without ".rzv", or PATH.restored when it
-// has no such suffix.
-std::string protectedTarget(const std::string &path);
-std::string legacyRestoredTarget(const std::string &path);
 
 // The outcome of a run over several files.
 struct Tally {
@@ -37,6 +27,11 @@ inline constexpr size_t kNamedFailures = 3;
 // are any), then the named failures one a line, and "……" when more failed
 // than are named.
 std::string summaryText(const Tally &tally);
+
+// What the file at `path` (GB18030) is by its content: a protected file (the
+// strong start, or the legacy marker anywhere) is for restoring. A file that
+// cannot be read is for protecting, whose step then reports it.
+Work workFor(const std::string &path);
 
 // Protects or restores every file of `paths` (GB18030) with the password box's
 // password, writing beside each without a dialog, then shows the summary.
