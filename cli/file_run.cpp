@@ -185,6 +185,8 @@ CliError FileRun::strongFailure(strong::Error error, const InputFile &input) con
         return {exitDamaged, message(language, Text::unsupportedVersion, {path})};
     case strong::Error::KdfParamsOutOfRange:
         return {exitDamaged, message(language, Text::kdfOverCap, {path})};
+    case strong::Error::KdfParamsBelowMinimum:
+        return {exitDamaged, message(language, Text::kdfBelowMinimum, {path})};
     case strong::Error::OutOfMemory:
         return {exitFile, message(language, Text::outOfMemory, {path})};
     case strong::Error::CryptoUnavailable:

@@ -168,6 +168,12 @@ constexpr Entry kTexts[] = {
      "\"{}\" asks for key derivation costs over this tool's cap (10 passes, 1 GiB of "
      "memory); nothing was written",
      "“{}”要求的密钥派生开销超过本工具的上限（10 遍、1 GiB 内存），未写入任何内容"},
+    {Text::kdfBelowMinimum,
+     "\"{}\" asks for key derivation costs below the minimum (1 pass, 8 KiB of memory), "
+     "which no Rozorav writes: the file was made or changed by something else; nothing was "
+     "written",
+     "“{}”要求的密钥派生开销低于下限（1 遍、8 KiB 内存），Rozorav 从不写出这样的文件："
+     "它由其他程序生成或被改动过，未写入任何内容"},
     {Text::outOfMemory,
      "not enough memory for \"{}\" (deriving the key takes 256 MiB); nothing "
      "was written",

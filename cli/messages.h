@@ -54,6 +54,7 @@ enum class Text {
     notProtected,
     unsupportedVersion,
     kdfOverCap,
+    kdfBelowMinimum,
     outOfMemory,
     cryptoUnavailable,
     skipped,
