@@ -44,6 +44,7 @@ enum class Text {
     waitingForInput,
     inputTooLarge,
     passwordControlCharacter,
+    passwordFileNotUtf8,
     folderNotFlushed,
     eachNeedsFiles,
     legacyOnlyForProtect,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "messages.h"
+#include "secret_text.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,6 +30,12 @@ std::optional<std::vector<std::string>> commandLine(int argc, char **argv);
 // typed passwords, messages), named as gbk::convert knows it: the locale's
 // character set on POSIX, UTF-8 on Windows.
 const char *textEncoding();
+
+// Converts a password between two encodings named as for textEncoding() (and
+// "GBK"), failing on anything invalid or unconvertible, as gbk::convert does;
+// the result and every buffer on the way are guarded memory or wiped.
+// Throws std::bad_alloc when guarded memory cannot be had.
+bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out);
 
 // The characters that end a folder's name in a path (on Windows also the
 // colon of a drive, as in "C:photo.jpg").
@@ -66,9 +73,10 @@ class HiddenInput {
     // Shows `prompt` (in textEncoding()) on the terminal.
     void show(const std::string &prompt);
 
-    // One typed line without its line end, in textEncoding(); false at the end
-    // of input with nothing typed, or when it cannot be held in that encoding.
-    bool readLine(std::string &line);
+    // One typed line without its line end, in textEncoding(), read straight
+    // into guarded memory; false at the end of input with nothing typed, or
+    // when it cannot be held in that encoding.
+    bool readLine(SecretText &line);
 
   private:
     struct State;
