@@ -9,10 +9,11 @@
 #include "platform.h"
 #include "progress.h"
 
-#include "gbk.h"
 #include "protected_format.h"
 #include "strong/keyring.h"
+#include "strong/secret.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -47,18 +48,20 @@ class PrintingListener : public BatchListener {
     bool restoring_;
 };
 
-// The password as typed or read, in the locale's encoding.
-std::string typedPassword(Language language, const Options &options, Command command) {
+// The password as UTF-8, in guarded memory: read from its file, or typed.
+SecretText passwordUtf8(Language language, const Options &options, Command command) {
     return options.passwordFile ? readPasswordFile(language, *options.passwordFile)
                                 : askPassword(language, command == Command::protect);
 }
 
-// The strong format takes the password's UTF-8 bytes.
-std::string passwordUtf8(Language language, const std::string &typed) {
-    auto converted = gbk::convert(typed, textEncoding(), "UTF-8");
-    if (!converted)
-        throw JobError{exitUsage, message(language, Text::passwordNotText)};
-    return *converted;
+// FileRun keeps the GBK password in a std::string for the whole run. Room
+// beyond the string's inner buffer makes every move into FileRun hand over
+// this one heap block instead of copying the bytes.
+std::string forFileRun(std::string_view gbkPassword) {
+    std::string held;
+    held.reserve(std::max<size_t>(gbkPassword.size(), 64));
+    held.assign(gbkPassword);
+    return held;
 }
 
 int run(Language language, int argc, char **argv) {
@@ -91,33 +94,35 @@ int run(Language language, int argc, char **argv) {
         input.emplace(language, options.operands[1]);
         checkOutput(language, *input, options.operands[2], options.force);
     }
-    const std::string typed = typedPassword(language, options, command);
+    if (!strong::sodiumReady())
+        throw JobError{exitFile, message(language, Text::cryptoUnavailable)};
+    // The strong format takes the UTF-8 bytes, the legacy format the GBK ones.
+    SecretText utf8 = passwordUtf8(language, options, command);
     std::optional<std::string> gbk;
-    std::string utf8;
     if (protecting && options.legacy) {
-        gbk = passwordToGbk(language, typed, true);
+        const SecretText legacy = passwordToGbk(language, utf8.view(), true);
         // Other passwords could restore such a file, so it is never written.
-        if (protect::holdsMarker(*gbk))
+        if (protect::holdsMarker(legacy.view()))
             throw JobError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
+        gbk = forFileRun(legacy.view());
+        utf8.clear(); // no strong file is sealed
     } else if (protecting) {
-        utf8 = passwordUtf8(language, typed);
         if (utf8.empty())
             throw JobError{exitUsage, message(language, Text::emptyPassword)};
-    } else {
-        utf8 = passwordUtf8(language, typed);
-        if (auto converted = gbk::fromLocale(typed))
-            gbk = std::move(*converted);
+    } else if (const std::optional<SecretText> legacy = gbkForm(utf8.view())) {
+        gbk = forFileRun(legacy->view());
     }
 
     TerminalProgress progress(language, TerminalProgress::stderrIsTerminal());
-    strong::Keyring keyring(utf8, [&progress](std::span<uint8_t> key,
-                                              std::span<const uint8_t> password,
-                                              const strong::Salt &salt, strong::KdfParams params) {
-        progress.deriving();
-        const strong::Error error = strong::argon2id(key, password, salt, params);
-        progress.derived();
-        return error;
-    });
+    strong::Keyring keyring(
+        utf8.view(), [&progress](std::span<uint8_t> key, std::span<const uint8_t> password,
+                                 const strong::Salt &salt, strong::KdfParams params) {
+            progress.deriving();
+            const strong::Error error = strong::argon2id(key, password, salt, params);
+            progress.derived();
+            return error;
+        });
+    utf8 = SecretText(); // wiped: the keyring holds its own guarded copy
     FileRun fileRun({.language = language, .force = options.force, .legacy = options.legacy},
                     keyring, std::move(gbk), progress);
     if (options.each) {

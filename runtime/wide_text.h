@@ -14,6 +14,11 @@ namespace rozorav::wide {
 inline constexpr unsigned kGbk = 936; // texts and passwords
 inline constexpr unsigned kUtf8 = 65001;
 
+// True when `text` holds a private-use character (U+E000..U+F8FF): code page
+// 936 maps GBK's user-defined areas to them, glibc's GBK defines none, so
+// every conversion to or from GBK refuses them.
+bool holdsPrivateUse(std::wstring_view text);
+
 // Bytes in `codePage` to UTF-16; nullopt when they are not valid in it.
 std::optional<std::wstring> toWide(std::string_view bytes, unsigned codePage);
 

@@ -9,8 +9,6 @@
 
 namespace rozorav::wide {
 
-namespace {
-
 // Windows' code page 936 also maps GBK's user-defined areas (AA A1-AF FE,
 // F8 A1-FE FE, A1 40-A7 A0, and the byte FF) to private-use characters;
 // glibc's GBK defines none of them. Refusing them keeps the bytes the Linux
@@ -19,8 +17,6 @@ bool holdsPrivateUse(std::wstring_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; });
 }
-
-} // namespace
 
 std::optional<std::wstring> toWide(std::string_view bytes, unsigned codePage) {
     if (bytes.empty())

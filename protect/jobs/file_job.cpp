@@ -168,6 +168,8 @@ JobError FileRun::strongFailure(strong::Error error, const InputFile &input) con
                 Failure::damaged};
     case strong::Error::KdfParamsOutOfRange:
         return {exitDamaged, message(language, Text::kdfOverCap, {path}), Failure::damaged};
+    case strong::Error::KdfParamsBelowMinimum:
+        return {exitDamaged, message(language, Text::kdfBelowMinimum, {path}), Failure::damaged};
     case strong::Error::OutOfMemory:
         return {exitFile, message(language, Text::outOfMemory, {path}), Failure::outOfMemory};
     case strong::Error::CryptoUnavailable:

@@ -36,9 +36,10 @@ constexpr Entry kTexts[] = {
      "                        encryption; for older Rozorav versions only).\n"
      "  --each                protect each FILE to FILE.rzv, or restore each FILE\n"
      "                        beside it under its stored name; one password for all.\n"
-     "  --password-file FILE  read the password from FILE (\"-\": standard input),\n"
-     "                        one trailing newline removed. Without it the password\n"
-     "                        is asked on the terminal; never from the command line.\n"
+     "  --password-file FILE  read the password from FILE (\"-\": standard input) as\n"
+     "                        UTF-8, a byte-order mark and one trailing newline\n"
+     "                        removed. Without it the password is asked on the\n"
+     "                        terminal; never from the command line.\n"
      "  --force               replace an existing output (never a device, FIFO or\n"
      "                        socket); with --each, existing outputs are skipped\n"
      "                        without it.\n"
@@ -62,8 +63,9 @@ constexpr Entry kTexts[] = {
      "                        （不是加密，仅供旧版 Rozorav 使用）。\n"
      "  --each                把每个文件保护为“文件.rzv”，或把每个文件还原到它旁边，\n"
      "                        使用其中保存的文件名；所有文件使用同一个密码。\n"
-     "  --password-file 文件  从文件读取密码（“-”表示标准输入），去掉末尾的一个换行。\n"
-     "                        不给出时在终端上询问密码；密码从不取自命令行。\n"
+     "  --password-file 文件  从文件按 UTF-8 读取密码（“-”表示标准输入），去掉开头的\n"
+     "                        字节顺序标记和末尾的一个换行。不给出时在终端上询问密码；\n"
+     "                        密码从不取自命令行。\n"
      "  --force               替换已存在的输出文件（绝不替换设备、FIFO 或套接字）；\n"
      "                        使用 --each 而不给出它时，跳过已存在的输出文件。\n"
      "  --help, --version     显示本帮助或版本。\n"
@@ -97,9 +99,9 @@ constexpr Entry kTexts[] = {
      "两次输入的密码不一致，未写入任何内容"},
     {Text::emptyPassword, "the password is empty; nothing was written", "密码为空，未写入任何内容"},
     {Text::passwordNotGbk,
-     "the password holds a character that GBK cannot encode (or is not valid text in this "
-     "locale); nothing was written",
-     "密码中有 GBK 无法表示的字符（或不是当前区域设置下的有效文本），未写入任何内容"},
+     "the password holds a character that GBK cannot encode, and the legacy format keeps it "
+     "in GBK; nothing was written",
+     "密码中有 GBK 无法表示的字符，而旧格式以 GBK 保存密码，未写入任何内容"},
     {Text::passwordFileTooLarge, "the password file \"{}\" is too large to be a password",
      "密码文件“{}”太大，不可能是密码"},
     {Text::passwordDoesNotFit,
@@ -140,6 +142,11 @@ constexpr Entry kTexts[] = {
      "line...) besides its one trailing newline; nothing was written",
      "密码文件“{}”中除末尾的一个换行外还含有控制字符（回车、制表符、第二行……），"
      "未写入任何内容"},
+    {Text::passwordFileNotUtf8,
+     "the password file \"{}\" is not UTF-8 text (saved as GBK or ANSI, say); a password "
+     "file is read as UTF-8 whatever the locale: save it as UTF-8; nothing was written",
+     "密码文件“{}”不是 UTF-8 文本（例如以 GBK 或 ANSI 保存）；密码文件总是按 UTF-8 读取，"
+     "请以 UTF-8 保存它。未写入任何内容"},
     {Text::folderNotFlushed,
      "\"{}\" was written, but its folder could not be flushed to the disk: {}",
      "“{}”已写入，但无法把它所在的文件夹同步到磁盘：{}"},
@@ -168,6 +175,12 @@ constexpr Entry kTexts[] = {
      "\"{}\" asks for key derivation costs over this tool's cap (10 passes, 1 GiB of "
      "memory); nothing was written",
      "“{}”要求的密钥派生开销超过本工具的上限（10 遍、1 GiB 内存），未写入任何内容"},
+    {Text::kdfBelowMinimum,
+     "\"{}\" asks for key derivation costs below the minimum (1 pass, 8 KiB of memory), "
+     "which no Rozorav writes: the file was made or changed by something else; nothing was "
+     "written",
+     "“{}”要求的密钥派生开销低于下限（1 遍、8 KiB 内存），Rozorav 从不写出这样的文件："
+     "它由其他程序生成或被改动过，未写入任何内容"},
     {Text::outOfMemory,
      "not enough memory for \"{}\" (deriving the key takes 256 MiB); nothing "
      "was written",

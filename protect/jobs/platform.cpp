@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,6 +75,34 @@ Language languageFromEnvironment() {
     return Language::english;
 }
 
+bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out) {
+    out.clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    // A character takes at least one byte and, in any encoding met here, at
+    // most four: the whole text fits at once, and is never copied to grow.
+    try {
+        out.reserve(input.size() * 4 + 16);
+    } catch (...) {
+        iconv_close(cd);
+        throw;
+    }
+    char *in = const_cast<char *>(input.data());
+    size_t inLeft = input.size();
+    char *dst = out.data();
+    size_t outLeft = out.capacity();
+    // As in gbk::convert: -1 is an invalid or unconvertible sequence, above 0
+    // a silent replacement; the second call flushes any shift state.
+    const bool ok = iconv(cd, &in, &inLeft, &dst, &outLeft) == 0 &&
+                    iconv(cd, nullptr, nullptr, &dst, &outLeft) == 0;
+    iconv_close(cd);
+    out.setSize(ok ? out.capacity() - outLeft : 0);
+    if (!ok)
+        wipe(out.data(), out.capacity()); // what was converted before the failure
+    return ok;
+}
+
 int openForReading(const std::string &path) {
     return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
@@ -127,19 +156,22 @@ void HiddenInput::show(const std::string &prompt) {
     writeAll(state_->fd, prompt);
 }
 
-bool HiddenInput::readLine(std::string &line) {
+bool HiddenInput::readLine(SecretText &line) {
     line.clear();
-    char c;
+    char c = 0;
+    bool gotLine = false;
     for (;;) {
         const ssize_t n = read(state_->fd, &c, 1);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return !line.empty();
-        if (c == '\n')
-            return true;
-        line += c;
+        if (n <= 0 || c == '\n') {
+            gotLine = n > 0 || !line.empty();
+            break;
+        }
+        line.push_back(c);
     }
+    wipe(&c, sizeof c);
+    return gotLine;
 }
 
 } // namespace rozorav::jobs

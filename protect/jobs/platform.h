@@ -5,6 +5,7 @@
 #pragma once
 
 #include "job_messages.h"
+#include "secret_text.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,6 +35,12 @@ const char *textEncoding();
 // for the window, whose paths and texts are UTF-8 on every system.
 void useTextEncoding(const char *codeset);
 
+// Converts a password between two encodings named as for textEncoding() (and
+// "GBK"), failing on anything invalid or unconvertible, as gbk::convert does;
+// the result and every buffer on the way are guarded memory or wiped.
+// Throws std::bad_alloc when guarded memory cannot be had.
+bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out);
+
 // Opens `path` (in textEncoding()) for reading as a C runtime descriptor, in
 // binary; -1 with errno set when it cannot be opened.
 int openForReading(const std::string &path);
@@ -62,9 +69,10 @@ class HiddenInput {
     // Shows `prompt` (in textEncoding()) on the terminal.
     void show(const std::string &prompt);
 
-    // One typed line without its line end, in textEncoding(); false at the end
-    // of input with nothing typed, or when it cannot be held in that encoding.
-    bool readLine(std::string &line);
+    // One typed line without its line end, in textEncoding(), read straight
+    // into guarded memory; false at the end of input with nothing typed, or
+    // when it cannot be held in that encoding.
+    bool readLine(SecretText &line);
 
   private:
     struct State;

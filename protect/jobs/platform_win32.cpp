@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace rozorav::jobs {
@@ -45,6 +46,45 @@ void writeConsole(HANDLE console, std::string_view utf8) {
             return;
         done += written;
     }
+}
+
+// The code page of an encoding named as textEncoding() names it; 0 for none.
+unsigned codePageNamed(std::string_view name) {
+    if (name == "UTF-8")
+        return wide::kUtf8;
+    if (name == "GBK")
+        return wide::kGbk;
+    return 0;
+}
+
+// UTF-16 (held in 'text' as bytes) to 'codePage', into guarded memory: as
+// wide::fromWide, which refuses a character the code page cannot hold.
+bool fromWideSecret(const SecretText &text, unsigned codePage, SecretText &out) {
+    out.clear();
+    const auto *units = reinterpret_cast<const wchar_t *>(text.view().data());
+    const size_t count = text.size() / sizeof(wchar_t);
+    if (count == 0)
+        return true;
+    if (count > INT_MAX || (codePage == wide::kGbk && wide::holdsPrivateUse({units, count})))
+        return false;
+    const bool holdsAll = codePage == wide::kUtf8;
+    const DWORD flags = holdsAll ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL *usedDefaultOut = holdsAll ? nullptr : &usedDefault;
+    const int n = WideCharToMultiByte(codePage, flags, units, int(count), nullptr, 0, nullptr,
+                                      usedDefaultOut);
+    if (n <= 0 || usedDefault)
+        return false;
+    out.reserve(size_t(n));
+    const bool ok = WideCharToMultiByte(codePage, flags, units, int(count), out.data(), n, nullptr,
+                                        usedDefaultOut) == n &&
+                    !usedDefault;
+    if (!ok) {
+        wipe(out.data(), out.capacity());
+        return false;
+    }
+    out.setSize(size_t(n));
+    return true;
 }
 
 } // namespace
@@ -94,6 +134,29 @@ void useTextEncoding(const char *) {
 Language languageFromEnvironment() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::chinese
                                                                      : Language::english;
+}
+
+bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out) {
+    out.clear();
+    const unsigned source = codePageNamed(from ? from : "");
+    const unsigned target = codePageNamed(to ? to : "");
+    if (source == 0 || target == 0 || input.size() > INT_MAX)
+        return false;
+    if (input.empty())
+        return true;
+    // Through UTF-16 in guarded memory, as wide::toWide does it.
+    const int n = MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, input.data(), int(input.size()),
+                                      nullptr, 0);
+    if (n <= 0)
+        return false;
+    SecretText text(size_t(n) * sizeof(wchar_t));
+    auto *units = reinterpret_cast<wchar_t *>(text.data());
+    if (MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, input.data(), int(input.size()), units,
+                            n) != n ||
+        (source == wide::kGbk && wide::holdsPrivateUse({units, size_t(n)})))
+        return false;
+    text.setSize(size_t(n) * sizeof(wchar_t));
+    return fromWideSecret(text, target, out);
 }
 
 int openForReading(const std::string &path) {
@@ -170,12 +233,12 @@ void HiddenInput::show(const std::string &prompt) {
         writeConsole(state_->output, prompt);
 }
 
-bool HiddenInput::readLine(std::string &line) {
+bool HiddenInput::readLine(SecretText &line) {
     line.clear();
-    std::wstring typed;
+    SecretText typed; // UTF-16, as bytes
     bool ended = false;
+    wchar_t buffer[256];
     while (!ended) {
-        wchar_t buffer[256];
         DWORD got = 0;
         if (!ReadConsoleW(state_->input, buffer, 256, &got, nullptr) || got == 0)
             break;
@@ -183,20 +246,16 @@ bool HiddenInput::readLine(std::string &line) {
             if (buffer[i] == L'\n')
                 ended = true;
             else if (buffer[i] != L'\r')
-                typed += buffer[i];
+                typed.append({reinterpret_cast<const char *>(&buffer[i]), sizeof(wchar_t)});
         }
     }
+    wipe(buffer, sizeof buffer);
     // Without echo the Enter key does not move to the next line.
     if (state_->output != INVALID_HANDLE_VALUE)
         writeConsole(state_->output, "\r\n");
     if (!ended && typed.empty())
         return false;
-    std::optional<std::string> utf8 = wide::fromWide(typed, wide::kUtf8);
-    SecureZeroMemory(typed.data(), typed.size() * sizeof(wchar_t));
-    if (!utf8)
-        return false;
-    line = std::move(*utf8);
-    return true;
+    return fromWideSecret(typed, wide::kUtf8, line);
 }
 
 } // namespace rozorav::jobs

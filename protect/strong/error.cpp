@@ -11,7 +11,9 @@ std::string_view message(Error error) {
     case Error::NameTooLong:
         return "the file name to store is longer than 1024 bytes";
     case Error::KdfParamsOutOfRange:
-        return "the key derivation parameters are outside the accepted range";
+        return "the key derivation costs are over the reader's cap (10 passes, 1 GiB)";
+    case Error::KdfParamsBelowMinimum:
+        return "the key derivation costs are below the minimum (1 pass, 8 KiB)";
     case Error::NotThisFormat:
         return "the file is not in the strong format";
     case Error::UnsupportedVersion:

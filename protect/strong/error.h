@@ -12,7 +12,8 @@ enum class Error : uint8_t {
     // The caller's input.
     EmptyPassword,
     NameTooLong,
-    KdfParamsOutOfRange,
+    KdfParamsOutOfRange,   // over the reader's caps
+    KdfParamsBelowMinimum, // under libsodium's minimum: no writer makes such a file
     // What the file is.
     NotThisFormat,
     UnsupportedVersion,

@@ -49,8 +49,8 @@ Error checkHeader(std::span<const uint8_t> bytes, HeaderFields *fields) {
     if (sodium_memcmp(hash.data(), bytes.data() + hashAt, hashSize) != 0)
         return Error::HeaderHashMismatch;
     fields->params = {readU32(bytes, passesAt), readU32(bytes, memoryAt)};
-    if (!withinLimits(fields->params))
-        return Error::KdfParamsOutOfRange;
+    if (const Error error = checkKdfParams(fields->params); error != Error::None)
+        return error;
     std::copy_n(bytes.begin() + saltAt, saltSize, fields->salt.begin());
     return Error::None;
 }
@@ -76,8 +76,8 @@ Error writeHeader(KdfParams params, const Salt &salt, std::span<const uint8_t> d
                   std::span<const uint8_t> fileKey,
                   std::span<const uint8_t, wrapNonceSize> wrapNonce,
                   std::span<const uint8_t, streamSaltSize> streamSalt, HeaderBytes *header) {
-    if (!withinLimits(params))
-        return Error::KdfParamsOutOfRange;
+    if (const Error error = checkKdfParams(params); error != Error::None)
+        return error;
     uint8_t *h = header->data();
     std::copy(magic.begin(), magic.end(), h);
     h[versionAt] = formatVersion;

@@ -14,9 +14,12 @@ constexpr size_t maxRestoringKeys = 16;
 
 } // namespace
 
-bool withinLimits(KdfParams params) {
-    return params.passes >= minimumKdfParams.passes && params.passes <= maxPasses &&
-           params.memoryKiB >= minimumKdfParams.memoryKiB && params.memoryKiB <= maxMemoryKiB;
+Error checkKdfParams(KdfParams params) {
+    if (params.passes < minimumKdfParams.passes || params.memoryKiB < minimumKdfParams.memoryKiB)
+        return Error::KdfParamsBelowMinimum;
+    if (params.passes > maxPasses || params.memoryKiB > maxMemoryKiB)
+        return Error::KdfParamsOutOfRange;
+    return Error::None;
 }
 
 Error argon2id(std::span<uint8_t> key, std::span<const uint8_t> password, const Salt &salt,
@@ -39,8 +42,8 @@ Keyring::Keyring(std::string_view passwordUtf8, Derivation derive)
 Error Keyring::derive(const Salt &salt, KdfParams params, bool sealing, const Entry **entry) {
     if (empty_)
         return Error::EmptyPassword;
-    if (!withinLimits(params))
-        return Error::KdfParamsOutOfRange;
+    if (const Error error = checkKdfParams(params); error != Error::None)
+        return error;
     if (!password_.valid())
         return Error::OutOfMemory;
     auto made = std::make_unique<Entry>(Entry{salt, params, SecretBytes(keySize), sealing});

@@ -37,8 +37,10 @@ inline constexpr KdfParams minimumKdfParams{1, 8};
 inline constexpr uint32_t maxPasses = 10;
 inline constexpr uint32_t maxMemoryKiB = 1048576; // 1 GiB
 
-// True when 'params' lie within [minimumKdfParams, the caps above].
-bool withinLimits(KdfParams params);
+// Error::None when 'params' lie within [minimumKdfParams, the caps above];
+// KdfParamsBelowMinimum when a cost is under the minimum, otherwise
+// KdfParamsOutOfRange when one is over its cap.
+Error checkKdfParams(KdfParams params);
 
 // Fills 'key' (keySize bytes) from the password, salt and costs. Returns
 // Error::None or Error::OutOfMemory. The parameters are already checked.
@@ -59,8 +61,8 @@ class Keyring {
 
     // The key for files with this salt and these costs; *key stays valid until
     // the next call on this keyring (the oldest of many restoring keys is let
-    // go). Fails with EmptyPassword, KdfParamsOutOfRange (checked before
-    // anything is allocated) or OutOfMemory.
+    // go). Fails with EmptyPassword, KdfParamsBelowMinimum or
+    // KdfParamsOutOfRange (checked before anything is allocated) or OutOfMemory.
     Error keyFor(const Salt &salt, KdfParams params, std::span<const uint8_t> *key);
 
     // The salt and key for sealing with these costs: a random salt chosen on

@@ -13,8 +13,17 @@ std::string_view afterLastSeparator(std::string_view path) {
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// Well-formed UTF-8: no stray continuation byte, no overlong form, no
-// surrogate, nothing above U+10FFFF.
+bool usable(std::string_view name) {
+    if (name.empty() || name.size() > maxNameBytes || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F)
+            return false;
+    return validUtf8(name);
+}
+
+} // namespace
+
 bool validUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const uint8_t lead = uint8_t(text[i]);
@@ -47,17 +56,6 @@ bool validUtf8(std::string_view text) {
     }
     return true;
 }
-
-bool usable(std::string_view name) {
-    if (name.empty() || name.size() > maxNameBytes || name == "." || name == "..")
-        return false;
-    for (const char c : name)
-        if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F)
-            return false;
-    return validUtf8(name);
-}
-
-} // namespace
 
 std::string usableStoredName(std::string_view stored, std::string_view inputPath) {
     if (const std::string_view name = afterLastSeparator(stored); usable(name))

@@ -15,4 +15,8 @@ namespace rozorav::protect::strong {
 // usable either, "restored".
 std::string usableStoredName(std::string_view stored, std::string_view inputPath);
 
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no
+// surrogate, nothing above U+10FFFF.
+bool validUtf8(std::string_view text);
+
 } // namespace rozorav::protect::strong

@@ -12,20 +12,21 @@ namespace rozorav::protect::strong {
 namespace {
 
 // Takes the stored name off the front of the opened stream and passes the
-// payload on.
+// payload on. A name length over the limit makes the sink swallow the rest:
+// the chunks are still all authenticated, so that a damaged or missing later
+// chunk is reported as such and the bad name only when the stream is whole.
 class NameTakingSink : public ByteSink {
   public:
     explicit NameTakingSink(ByteSink &payload) : payload_(payload) {}
 
     bool write(std::span<const uint8_t> bytes) override {
         while (!bytes.empty() && !complete()) {
+            if (bad_)
+                return true;
             if (lengthBytes_ < 2) {
                 nameSize_ |= size_t(bytes[0]) << (8 * lengthBytes_++);
                 bytes = bytes.subspan(1);
-                if (lengthBytes_ == 2 && nameSize_ > maxStoredNameSize) {
-                    bad_ = true;
-                    return false;
-                }
+                bad_ = lengthBytes_ == 2 && nameSize_ > maxStoredNameSize;
                 continue;
             }
             const size_t take = std::min(bytes.size(), nameSize_ - name_.size());
@@ -42,7 +43,6 @@ class NameTakingSink : public ByteSink {
     }
 
     bool complete() const { return lengthBytes_ == 2 && name_.size() == nameSize_; }
-    bool bad() const { return bad_; }
     bool writeFailed() const { return writeFailed_; }
     std::string &name() { return name_; }
 
@@ -133,7 +133,8 @@ Opened open(Keyring &keyring, ByteSource &file, ByteSink &payload, const OpenOpt
     Error error =
         openChunks(keys.payloadKey.span(), file, sink,
                    {.threads = options.threads, .progress = options.progress}, headerSize);
-    if (sink.bad() || (error == Error::None && !sink.complete()))
+    // The name is judged only once every chunk has opened.
+    if (error == Error::None && !sink.complete())
         error = Error::BadStoredName;
     return {error, error == Error::None ? std::move(sink.name()) : std::string()};
 }

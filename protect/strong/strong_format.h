@@ -37,8 +37,9 @@ struct SealOptions {
 // Writes the sealed file to 'out': the header, then the stream of
 // u16 name length || storedName || every byte of 'payload'. 'storedName' is a
 // base name in UTF-8, at most maxStoredNameSize bytes (else NameTooLong).
-// Other failures: EmptyPassword, KdfParamsOutOfRange, OutOfMemory,
-// CryptoUnavailable, ReadFailed, WriteFailed. On failure 'out' holds an unusable part.
+// Other failures: EmptyPassword, KdfParamsBelowMinimum, KdfParamsOutOfRange,
+// OutOfMemory, CryptoUnavailable, ReadFailed, WriteFailed. On failure 'out'
+// holds an unusable part.
 Error seal(Keyring &keyring, std::string_view storedName, ByteSource &payload, ByteSink &out,
            const SealOptions &options = {});
 
@@ -57,9 +58,10 @@ struct Opened {
 // Reads a sealed file from 'file' and writes its payload to 'payload'.
 // Error::None only when the whole file authenticated. Checks run in this
 // order: EmptyPassword; NotThisFormat (no magic); UnsupportedVersion;
-// Truncated (short header); HeaderHashMismatch; KdfParamsOutOfRange (before
-// any allocation for the derivation); WrongPassword; HeaderMacMismatch; then
-// per chunk ChunkAuthenticationFailed, Truncated or TrailingBytes;
+// Truncated (short header); HeaderHashMismatch; KdfParamsBelowMinimum or
+// KdfParamsOutOfRange (before any allocation for the derivation);
+// WrongPassword; HeaderMacMismatch; then per chunk ChunkAuthenticationFailed,
+// Truncated or TrailingBytes; last, once every chunk has opened,
 // BadStoredName. ReadFailed, WriteFailed, OutOfMemory and CryptoUnavailable
 // come from the caller's streams and the machine.
 Opened open(Keyring &keyring, ByteSource &file, ByteSink &payload, const OpenOptions &options = {});

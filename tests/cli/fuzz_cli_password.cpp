@@ -1,9 +1,10 @@
 // Fuzz target: the password file of rozorav-cli, read by the tool's own reader
-// and turned into GBK in a UTF-8 locale. The password is the file minus one
-// trailing LF or CR LF, refused when it still holds a control character; its
-// GBK form reads back as exactly that text (two different passwords never give
-// the same bytes); ASCII passes unchanged; an empty password is refused only
-// for protecting.
+// and turned into GBK. The password is the file minus a leading UTF-8
+// byte-order mark and one trailing LF or CR LF, refused when it still holds a
+// control character or is not UTF-8 (which ASCII always is; what is accepted
+// iconv decodes as UTF-8 too); its GBK form reads back as exactly that text
+// (two different passwords never give the same bytes); ASCII passes
+// unchanged; an empty password is refused only for protecting.
 //
 // Input: the content of the password file.
 #include "gbk.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace rozorav::cli;
+using namespace rozorav::jobs;
 
 // The file lives in memory; the reader opens it by its /proc name.
 class MemoryFile {
@@ -56,7 +58,7 @@ bool isAscii(const std::string &text) {
 void checkConversion(const std::string &typed, bool protecting) {
     std::string password;
     try {
-        password = passwordToGbk(Language::english, typed, protecting);
+        password = std::string(passwordToGbk(Language::english, typed, protecting).view());
     } catch (const JobError &error) {
         if (error.status != exitUsage || error.message.empty() ||
             (isAscii(typed) && !(protecting && typed.empty())))
@@ -76,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)localeSet;
     file.set(data, size);
     std::string content(reinterpret_cast<const char *>(data), size);
+    if (content.starts_with("\xEF\xBB\xBF"))
+        content.erase(0, 3);
     if (content.ends_with("\r\n"))
         content.resize(content.size() - 2);
     else if (content.ends_with('\n'))
@@ -85,15 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     });
     std::string typed;
     try {
-        typed = readPasswordFile(Language::english, file.path());
+        typed = std::string(readPasswordFile(Language::english, file.path()).view());
     } catch (const JobError &error) {
-        // Only a file too large to be a password, or one with a control
-        // character, is refused.
-        if (error.status != exitUsage || (size <= 64 * 1024 && !hasControl))
+        // Only a file too large to be a password, one that is not UTF-8, or
+        // one with a control character, is refused.
+        const bool notUtf8 = error.message.find("not UTF-8") != std::string::npos;
+        if (error.status != exitUsage || (notUtf8 && isAscii(content)) ||
+            (size <= 64 * 1024 && !hasControl && !notUtf8))
             std::abort();
         return 0;
     }
-    if (hasControl || typed != content)
+    if (hasControl || typed != content || !rozorav::gbk::convert(typed, "UTF-8", "UTF-32LE"))
         std::abort();
     checkConversion(typed, true);
     checkConversion(typed, false);

@@ -2,7 +2,10 @@
 // status, its message and the files it leaves.
 #include "cli_test_support.h"
 
+#include "strong/strong_format.h"
+
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -36,6 +39,28 @@ struct Result {
     std::string err;
 };
 
+namespace strong = rozorav::protect::strong;
+
+// "ABCDEFG" sealed in the strong format under 青岚竹影松风 (its UTF-8 bytes),
+// at libsodium's minimum costs, or at costs below them (its header hash
+// recomputed, so that only the costs are wrong).
+std::string strongFile(bool belowMinimum) {
+    const std::vector<uint8_t> payload{'A', 'B', 'C', 'D', 'E', 'F', 'G'};
+    strong::Keyring keyring("青岚竹影松风");
+    strong::MemorySource source(payload);
+    std::vector<uint8_t> file;
+    strong::VectorSink sink(file);
+    strong::SealOptions options;
+    options.kdf = strong::minimumKdfParams;
+    if (strong::seal(keyring, "pic", source, sink, options) != strong::Error::None)
+        throw std::runtime_error("cannot seal");
+    if (belowMinimum) {
+        file.at(13) = 4; // memory: 4 KiB
+        crypto_generichash(file.data() + 121, 32, file.data(), 121, nullptr, 0);
+    }
+    return std::string(file.begin(), file.end());
+}
+
 // A fresh folder holding the files that the cases name.
 class CliFolder : public cli_test::ScratchFolder {
   public:
@@ -54,6 +79,12 @@ class CliFolder : public cli_test::ScratchFolder {
         writeFile(work_ / "pic-across", "0123456789" + separatorBytes("pw") + "0123456789");
         writeFile(work_ / "pw", "pw\n");
         writeFile(work_ / "pw-zh", "青岚竹影松风\n");
+        writeFile(work_ / "pw-zh-bom", "\xEF\xBB\xBF青岚竹影松风\n");
+        writeFile(work_ / "pw-gbk", kChinesePasswordGbk + "\n");
+        static const std::string strong = strongFile(false);
+        static const std::string cheap = strongFile(true);
+        writeFile(work_ / "strong-zh", strong);
+        writeFile(work_ / "strong-too-cheap", cheap);
         writeFile(work_ / "pw-emoji", "\xF0\x9F\x98\x80\n");
         writeFile(work_ / "pw-empty", "");
         writeFile(work_ / "existing", "old");
@@ -174,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ChinesePasswordStoredAsGbk", {"protect", "--legacy", "pic", "out", "--password-file", "pw-zh"}, 0, "", "out",
                 "DEFG" + kMarker + "\xC7\xE0\xE1\xB0\xD6\xF1\xD3\xB0\xCB\xC9\xB7\xE7" + kMarker + "ABC"},
         CliCase{"ChinesePasswordRestores", {"restore", "prot-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG"},
+        CliCase{"Utf8PasswordFileInTheCLocale", {"restore", "prot-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG", "", {"LC_ALL=C"}},
+        CliCase{"StrongTakesTheFilesUtf8InTheCLocale", {"restore", "strong-zh", "out", "--password-file", "pw-zh"}, 0, "", "out", "ABCDEFG", "", {"LC_ALL=C"}},
+        CliCase{"ByteOrderMarkIsNoPartOfThePassword", {"restore", "strong-zh", "out", "--password-file", "pw-zh-bom"}, 0, "", "out", "ABCDEFG"},
+        CliCase{"ByteOrderMarkRemovedForLegacy", {"protect", "--legacy", "pic", "out", "--password-file", "pw-zh-bom"}, 0, "", "out",
+                "DEFG" + kMarker + kChinesePasswordGbk + kMarker + "ABC"},
+        CliCase{"GbkPasswordFileRefused", {"restore", "prot-zh", "out", "--password-file", "pw-gbk"}, 2, "the password file \"pw-gbk\" is not UTF-8 text", "out", std::nullopt},
+        CliCase{"GbkPasswordFileRefusedInChinese", {"restore", "prot-zh", "out", "--password-file", "pw-gbk"}, 2, "密码文件“pw-gbk”不是 UTF-8 文本", "out", std::nullopt, "", kChinese},
+        CliCase{"CostsBelowTheMinimum", {"restore", "strong-too-cheap", "out", "--password-file", "pw-zh"}, 4, "asks for key derivation costs below the minimum", "out", std::nullopt},
         CliCase{"PasswordOutsideGbk", {"protect", "--legacy", "pic", "out", "--password-file", "pw-emoji"}, 2, "GBK", "out", std::nullopt},
         CliCase{"EmptyPasswordNotForProtect", {"protect", "--legacy", "pic", "out", "--password-file", "pw-empty"}, 2, "empty", "out", std::nullopt},
         CliCase{"PasswordHoldingTheMarkerNotForProtect", {"protect", "--legacy", "pic", "out", "--password-file", "-"}, 1, "must not hold \"@#$---@#$\"", "out", std::nullopt, "x@#$---@#$y\n"},

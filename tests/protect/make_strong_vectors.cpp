@@ -1,7 +1,10 @@
 // Writes the strong format's test vectors (vectors/strong/) and the seed
 // corpus of its fuzz target (corpus/strong_open/). Run by hand when the set
-// changes: make_strong_vectors <vectors folder> <corpus folder>. The vectors
-// use libsodium's minimum costs so that the suite reads them fast.
+// changes: make_strong_vectors <vectors folder> <corpus folder>. A file that
+// is already there is kept as it is (its bytes are random, and other readers
+// and the format's document quote them); only new cases are written, and a
+// case made from another starts from the folder's bytes. The vectors use
+// libsodium's minimum costs so that the suite reads them fast.
 #include "strong/chunk_stream.h"
 #include "strong/header.h"
 #include "strong/strong_format.h"
@@ -11,9 +14,12 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@ namespace {
 
 using namespace rozorav::protect::strong;
 using strong_support::pattern;
+using strong_support::withStreamPrefix;
 using Bytes = std::vector<uint8_t>;
 
 struct Good {
@@ -33,9 +40,28 @@ Bytes sealGood(Keyring &keyring, const Good &g) {
     return strong_support::sealed(keyring, g.name, pattern(g.payloadSize));
 }
 
-void writeVector(const std::filesystem::path &dir, const std::string &file, const Good &g,
-                 const std::string &expect, const Bytes &bytes, const std::string &about) {
-    std::ofstream out(dir / (file + ".vec"), std::ios::binary);
+Bytes contentOf(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sealed bytes of a vector file: what follows the line "--".
+Bytes sealedPart(const Bytes &vector) {
+    static const std::string mark = "\n--\n";
+    const auto at = std::search(vector.begin(), vector.end(), mark.begin(), mark.end());
+    if (at == vector.end())
+        throw std::runtime_error("a vector without its \"--\" line");
+    return Bytes(at + std::ptrdiff_t(mark.size()), vector.end());
+}
+
+// Writes the case unless the folder has it; returns the sealed bytes the
+// folder holds for it.
+Bytes writeVector(const std::filesystem::path &dir, const std::string &file, const Good &g,
+                  const std::string &expect, const Bytes &bytes, const std::string &about) {
+    const std::filesystem::path path = dir / (file + ".vec");
+    if (std::filesystem::exists(path))
+        return sealedPart(contentOf(path));
+    std::ofstream out(path, std::ios::binary);
     out << "# " << about << "\n"
         << "password: " << g.password << "\n"
         << "expect: " << expect << "\n";
@@ -44,9 +70,12 @@ void writeVector(const std::filesystem::path &dir, const std::string &file, cons
             << "payload: pattern " << g.payloadSize << "\n";
     out << "--\n";
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 void writeRaw(const std::filesystem::path &file, const Bytes &bytes) {
+    if (std::filesystem::exists(file))
+        return;
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -54,30 +83,6 @@ void writeRaw(const std::filesystem::path &file, const Bytes &bytes) {
 void rehash(Bytes &file) {
     crypto_generichash(file.data() + hashAt, hashSize, file.data(), hashAt, nullptr, 0);
 }
-
-// A file whose stream starts with 'prefix' instead of a valid name field:
-// a fresh header, then 'prefix' and 'payload' sealed as chunks.
-Bytes withStreamPrefix(Keyring &keyring, const Bytes &prefix, const Bytes &payload) {
-    Salt salt;
-    std::span<const uint8_t> derived;
-    keyring.sealingKey(minimumKdfParams, &salt, &derived);
-    SecretBytes fileKey(keySize);
-    randombytes_buf(fileKey.data(), keySize);
-    std::array<uint8_t, wrapNonceSize> nonce;
-    std::array<uint8_t, streamSaltSize> streamSalt;
-    randombytes_buf(nonce.data(), nonce.size());
-    randombytes_buf(streamSalt.data(), streamSalt.size());
-    HeaderBytes header;
-    writeHeader(minimumKdfParams, salt, derived, fileKey.span(), nonce, streamSalt, &header);
-    FileKeys keys;
-    deriveFileKeys(fileKey.span(), streamSalt, &keys);
-    Bytes out(header.begin(), header.end());
-    VectorSink sink(out);
-    MemorySource source(payload);
-    sealChunks(keys.payloadKey.span(), prefix, source, sink, {});
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -99,26 +104,24 @@ int main(int argc, char **argv) {
                 "an empty payload still has one (last) chunk");
     const Good one{"correct horse", "photo.jpg", 1};
     writeVector(dir, "good_one_byte", one, "None", sealGood(latin, one), "one payload byte");
-    const Bytes chineseFile = sealGood(han, chinese);
-    writeVector(dir, "good_chinese_password_and_name", chinese, "None", chineseFile,
-                "a UTF-8 password and name");
+    const Bytes chineseFile = writeVector(dir, "good_chinese_password_and_name", chinese, "None",
+                                          sealGood(han, chinese), "a UTF-8 password and name");
     const Good noName{"correct horse", "", 5};
     writeVector(dir, "good_empty_name", noName, "None", sealGood(latin, noName),
                 "an empty stored name is valid; the reader falls back to the input's name");
     const Good shortLast{"correct horse", "photo.jpg", 70000};
     writeVector(dir, "good_two_chunks_short_last", shortLast, "None", sealGood(latin, shortLast),
                 "two chunks, the last one short");
-    const Bytes full = sealGood(latin, twoFull);
-    writeVector(dir, "good_two_full_chunks", twoFull, "None", full,
-                "the stream fills two chunks exactly: the second, full, is the last");
+    const Bytes full =
+        writeVector(dir, "good_two_full_chunks", twoFull, "None", sealGood(latin, twoFull),
+                    "the stream fills two chunks exactly: the second, full, is the last");
     const Good oneFull{"correct horse", "photo.jpg", chunkSize - 11};
-    const Bytes fullOne = sealGood(latin, oneFull);
-    writeVector(dir, "good_one_full_chunk", oneFull, "None", fullOne,
-                "the stream fills one chunk exactly");
+    const Bytes fullOne =
+        writeVector(dir, "good_one_full_chunk", oneFull, "None", sealGood(latin, oneFull),
+                    "the stream fills one chunk exactly");
     const Good small{"correct horse", "photo.jpg", 1000};
-    const Bytes smallFile = sealGood(latin, small);
-    writeVector(dir, "good_small", small, "None", smallFile,
-                "the file that the damaged header vectors start from");
+    const Bytes smallFile = writeVector(dir, "good_small", small, "None", sealGood(latin, small),
+                                        "the file that the damaged header vectors start from");
 
     const Good wrong{"密码 124", "", 0};
     writeVector(dir, "wrong_password", wrong, "WrongPassword", chineseFile,
@@ -172,6 +175,46 @@ int main(int argc, char **argv) {
     writeVector(dir, "name_longer_than_stream", plain, "BadStoredName",
                 withStreamPrefix(latin, {50, 0, 'a', 'b'}, {}),
                 "an authentic stream of 4 bytes whose name length field says 50");
+
+    b = smallFile;
+    b[memoryAt] = 4;
+    rehash(b);
+    writeVector(dir, "costs_below_minimum", plain, "KdfParamsBelowMinimum", b,
+                "good_small asking for 4 KiB of memory, its header hash recomputed");
+    b = smallFile;
+    b.resize(magicSize);
+    writeVector(dir, "magic_only", plain, "Truncated", b, "the first 8 bytes of good_small");
+    b = smallFile;
+    b.resize(headerSize + 15);
+    writeVector(dir, "last_piece_under_16_bytes", plain, "Truncated", b,
+                "good_small cut 15 bytes into its chunk: less than a tag");
+    b = smallFile;
+    b.resize(headerSize + 500);
+    writeVector(dir, "cut_inside_chunk", plain, "ChunkAuthenticationFailed", b,
+                "good_small cut 500 bytes into its chunk");
+    b = smallFile;
+    b.push_back(0);
+    writeVector(dir, "trailing_byte_after_short_chunk", plain, "ChunkAuthenticationFailed", b,
+                "good_small, whose one chunk is short, with a zero byte appended");
+    const Good longestName{"correct horse", std::string(maxStoredNameSize, 'n'), 10};
+    writeVector(dir, "good_name_1024_bytes", longestName, "None", sealGood(latin, longestName),
+                "the longest name that may be stored");
+    Bytes over{uint8_t(maxStoredNameSize + 1), uint8_t((maxStoredNameSize + 1) >> 8)};
+    over.resize(over.size() + maxStoredNameSize + 1, 'n');
+    writeVector(dir, "name_length_1025", plain, "BadStoredName",
+                withStreamPrefix(latin, over, pattern(10)),
+                "an authentic stream holding a name of 1025 bytes and its length field");
+    // The stream is authenticated whole before the name is judged.
+    b = withStreamPrefix(latin, {0xD0, 0x07}, pattern(2 * chunkSize - 2));
+    b.resize(headerSize + sealedChunkSize);
+    writeVector(dir, "name_over_1024_last_chunk_missing", plain, "Truncated", b,
+                "a stream of two full chunks whose name length field says 2000, cut after "
+                "the first chunk");
+    b = withStreamPrefix(latin, {0xD0, 0x07}, pattern(chunkSize));
+    b.at(headerSize + sealedChunkSize) ^= 1;
+    writeVector(dir, "name_over_1024_later_chunk_damaged", plain, "ChunkAuthenticationFailed", b,
+                "a stream of two chunks whose name length field says 2000, a bit flipped in "
+                "the second chunk");
 
     // Fuzz seeds: sealed under the fuzz target's fixed key.
     Keyring fuzzKeys("fuzz", strong_fuzz::fixedKey);

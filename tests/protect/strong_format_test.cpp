@@ -165,11 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
                Error::TrailingBytes}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(StrongFormat, AByteAppendedAfterAShortLastChunkFailsItsAuthentication) {
+// A name length over the limit sits in the first chunk; on one thread a batch
+// is 32 chunks, so chunk 36 is opened only after the name has been seen.
+TEST(StrongFormat, ANameOver1024IsJudgedOnlyOnceEveryChunkHasOpened) {
     Keyring keyring("correct horse");
-    std::vector<uint8_t> file = sealed(keyring, kName, pattern(1000));
-    file.push_back(0);
-    EXPECT_EQ(opened(keyring, file).error, Error::ChunkAuthenticationFailed);
+    const std::vector<uint8_t> file =
+        withStreamPrefix(keyring, {0xD0, 0x07}, pattern(40 * kChunk - 2)); // 40 full chunks
+    ASSERT_EQ(file.size(), kHeader + 40 * kSealedChunk);
+    std::vector<uint8_t> damaged = file;
+    flip(damaged, kHeader + 36 * kSealedChunk + 5);
+    std::vector<uint8_t> cut = file;
+    cutTo(cut, kHeader + 39 * kSealedChunk);
+    EXPECT_EQ(opened(keyring, damaged, 1).error, Error::ChunkAuthenticationFailed);
+    EXPECT_EQ(opened(keyring, cut, 1).error, Error::Truncated);
+    EXPECT_EQ(opened(keyring, file, 1).error, Error::BadStoredName);
 }
 
 TEST(StrongFormat, AWrongPasswordIsToldApartFromDamage) {
@@ -230,6 +239,7 @@ struct Costs {
     const char *name;
     uint32_t passes;
     uint32_t memoryKiB;
+    Error expected;
 };
 
 void PrintTo(const Costs &c, std::ostream *os) {
@@ -243,16 +253,21 @@ TEST_P(CostsOutOfRange, AreRefusedBeforeAnyDerivation) {
     const std::vector<uint8_t> file =
         withCosts(sealed(writer, kName, pattern(10)), GetParam().passes, GetParam().memoryKiB);
     Keyring reader("pw", mustNotDerive);
-    EXPECT_EQ(opened(reader, file).error, Error::KdfParamsOutOfRange);
+    EXPECT_EQ(opened(reader, file).error, GetParam().expected);
     EXPECT_EQ(reader.derivations(), 0u);
 }
 
+constexpr Error kOver = Error::KdfParamsOutOfRange;
+constexpr Error kUnder = Error::KdfParamsBelowMinimum;
+
 INSTANTIATE_TEST_SUITE_P(Table, CostsOutOfRange,
-                         testing::Values(Costs{"FourGiB", 3, 4u << 20},
-                                         Costs{"OneKiBOverOneGiB", 3, (1u << 20) + 1},
-                                         Costs{"LargestField", 3, 0xFFFFFFFF},
-                                         Costs{"ElevenPasses", 11, 8}, Costs{"ZeroPasses", 0, 8},
-                                         Costs{"UnderEightKiB", 1, 7}),
+                         testing::Values(Costs{"FourGiB", 3, 4u << 20, kOver},
+                                         Costs{"OneKiBOverOneGiB", 3, (1u << 20) + 1, kOver},
+                                         Costs{"LargestField", 3, 0xFFFFFFFF, kOver},
+                                         Costs{"ElevenPasses", 11, 8, kOver},
+                                         Costs{"ZeroPasses", 0, 8, kUnder},
+                                         Costs{"UnderEightKiB", 1, 7, kUnder},
+                                         Costs{"ZeroPassesOverOneGiB", 0, 4u << 20, kUnder}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StrongFormat, TheCapsThemselvesAreAccepted) {

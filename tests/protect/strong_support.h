@@ -2,8 +2,13 @@
 // opening through memory.
 #pragma once
 
+#include "strong/chunk_stream.h"
+#include "strong/header.h"
 #include "strong/strong_format.h"
 
+#include <sodium.h>
+
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -62,6 +67,30 @@ inline OpenedBytes opened(Keyring &keyring, const std::vector<uint8_t> &file,
     Opened result = open(keyring, source, sink, onThreads(threads));
     out.error = result.error;
     out.name = std::move(result.storedName);
+    return out;
+}
+
+// A file whose stream starts with 'prefix' instead of a valid name field:
+// a fresh header, then 'prefix' and 'payload' sealed as chunks.
+inline std::vector<uint8_t> withStreamPrefix(Keyring &keyring, const std::vector<uint8_t> &prefix,
+                                             const std::vector<uint8_t> &payload) {
+    Salt salt;
+    std::span<const uint8_t> derived;
+    keyring.sealingKey(minimumKdfParams, &salt, &derived);
+    SecretBytes fileKey(keySize);
+    randombytes_buf(fileKey.data(), keySize);
+    std::array<uint8_t, wrapNonceSize> nonce;
+    std::array<uint8_t, streamSaltSize> streamSalt;
+    randombytes_buf(nonce.data(), nonce.size());
+    randombytes_buf(streamSalt.data(), streamSalt.size());
+    HeaderBytes header;
+    writeHeader(minimumKdfParams, salt, derived, fileKey.span(), nonce, streamSalt, &header);
+    FileKeys keys;
+    deriveFileKeys(fileKey.span(), streamSalt, &keys);
+    std::vector<uint8_t> out(header.begin(), header.end());
+    VectorSink sink(out);
+    MemorySource source(payload);
+    sealChunks(keys.payloadKey.span(), prefix, source, sink, {});
     return out;
 }
 

@@ -45,6 +45,7 @@ const std::map<std::string, Error> kOutcomes = {
     {"NotThisFormat", Error::NotThisFormat},
     {"UnsupportedVersion", Error::UnsupportedVersion},
     {"KdfParamsOutOfRange", Error::KdfParamsOutOfRange},
+    {"KdfParamsBelowMinimum", Error::KdfParamsBelowMinimum},
     {"WrongPassword", Error::WrongPassword},
     {"HeaderHashMismatch", Error::HeaderHashMismatch},
     {"HeaderMacMismatch", Error::HeaderMacMismatch},
