@@ -2,7 +2,8 @@
 # "Open with": the real program started with files on its command line, as
 # the desktop does. One protected file (a relative path) is loaded for its
 # restore, which then takes one click and the save dialog; two pictures are
-# protected beside themselves with one summary.
+# protected beside themselves with one summary, in the legacy format chosen
+# once in the save dialog (the preset password never seals a strong file).
 set -u
 ROZORAV="$1"
 CLI="$2"
@@ -28,13 +29,21 @@ kill "$APP_PID"; wait "$APP_PID" 2>/dev/null; APP_PID=""
 
 head -c 5000 /dev/urandom >"$WORK/one.gif"
 head -c 7000 /dev/urandom >"$WORK/two.gif"
-start_program "$WORK/one.gif" two.gif
+remember_save_type 1
+# The summary may open before the window has the keyboard: the window is the
+# one 440 pixels wide.
+HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$ROZORAV" "$WORK/one.gif" two.gif \
+  >"$WORK/rozorav.log" 2>&1 &
+APP_PID=$!
 wait_windows 2
+for w in $(xdotool search --onlyvisible --name '^Rozorav$'); do
+  [ "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')" = 440 ] && MAIN_WIN=$w
+done
 import -window root "${E2E_ARTIFACTS:-$WORK}/open-with-several.png"
 close_message
 for f in one two; do
-  [ "$(head -c 5 "$WORK/$f.gif.rzv" | od -An -tx1 | tr -d ' ')" = 89525a5653 ] ||
-    fail "$f.gif.rzv is not a strong file"
+  [ "$(stat -c %s "$WORK/$f.gif.rzv")" -eq $(($(stat -c %s "$WORK/$f.gif") + 18 + 12)) ] ||
+    fail "$f.gif.rzv is not a legacy file of the preset password"
   LC_ALL=C.UTF-8 "$CLI" restore "$WORK/$f.gif.rzv" "$WORK/$f-back.gif" \
     --password-file "$WORK/password" || fail "rozorav-cli could not restore $f.gif.rzv"
   cmp "$WORK/$f.gif" "$WORK/$f-back.gif" || fail "$f.gif came back different"

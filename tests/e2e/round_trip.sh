@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A picture protected in the real program, driven like a user, restored with
 # rozorav-cli; and one protected with rozorav-cli, restored in the program.
-# Both with the program's preset Chinese password.
+# Both in the legacy format, chosen once in the save dialog, with the
+# program's preset Chinese password.
 set -u
 ROZORAV="$1"
 CLI="$2"
@@ -13,6 +14,7 @@ trap stop_display EXIT
 head -c 40001 /dev/urandom >"$WORK/photo.gif"
 printf '%s' '青岚竹影松风' >"$WORK/password"
 cli() { LC_ALL=C.UTF-8 "$CLI" "$@" --password-file "$WORK/password"; }
+remember_save_type 1
 start_display
 start_program
 

@@ -94,3 +94,23 @@ close_message() {
   xdotool key Return
   wait_windows 1
 }
+
+# What the encrypt command's save dialog starts with, as after a user chose
+# it once: 0 the strong format, 1 the legacy one. The key is the SHA-1 of the
+# offered types' GBK text. Call before start_program.
+remember_save_type() {
+  local key
+  key=$(printf '%s' '加密格式（推荐） (*.rzv);;旧格式（不加密：密码以明文存于文件中，仅供旧版程序读取） (*)' |
+    iconv -f UTF-8 -t GBK | sha1sum | cut -c1-40)
+  mkdir -p "$WORK/home/.config/Rozorav"
+  printf '[dialogs]\ntype-%s=%s\n' "$key" "$1" >"$WORK/home/.config/Rozorav/rozorav.ini"
+}
+
+# Types an ASCII password into the password box (编辑框3, left 132 and top
+# 270 after the first layout), replacing what it holds.
+type_password() {
+  click_at 180 281
+  wait_keyboard_on main
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$1"
+}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The strong format in the real program, driven like a user, with a picture
 # whose name GBK cannot hold: protected in the window, restored with
-# rozorav-cli; protected with rozorav-cli, restored in the window. The real
-# Argon2id costs run here. A screenshot is taken while the key is derived.
+# rozorav-cli; protected with rozorav-cli, restored in the window. A fresh
+# configuration saves the strong format; the password is the user's own,
+# typed into the password box. The real Argon2id costs run here. A
+# screenshot is taken while the key is derived.
 set -u
 export LC_ALL=C.UTF-8 # xdotool types the names by this locale
 ROZORAV="$1"
@@ -14,15 +16,9 @@ trap stop_display EXIT
 ARTIFACTS="${E2E_ARTIFACTS:-$WORK}"
 mkdir -p "$ARTIFACTS"
 
-# The save dialog of the encrypt command starts with the strong type, as it
-# does after a user has chosen it once: the key is the SHA-1 of the offered
-# types' GBK text.
-key=$(printf '%s' '旧格式，与旧版程序通用 (*);;加密格式（推荐） (*.rzv)' | iconv -f UTF-8 -t GBK | sha1sum | cut -c1-40)
-printf '[dialogs]\ntype-%s=1\n' "$key" >"$WORK/home/.config/Rozorav/rozorav.ini"
-
 PICTURE="$WORK/Björk ♫.png"
 head -c 300001 /dev/urandom >"$PICTURE"
-printf '%s' '青岚竹影松风' >"$WORK/password"
+printf '%s' 'own e2e password' >"$WORK/password"
 cli() { LC_ALL=C.UTF-8 "$CLI" "$@" --password-file "$WORK/password"; }
 is_strong() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89525a56 ]; }
 
@@ -47,6 +43,7 @@ wait_message() {
 
 start_display
 start_program
+type_password "$(cat "$WORK/password")"
 
 # 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
 cp "$PICTURE" "$WORK/original"
