@@ -97,14 +97,14 @@ type_password() {
   xdotool type --delay 5 "$1"
 }
 
-# The remembered file type of the encrypt command's save dialog: 1 is the
-# strong format. The value name is "type-" and the 20-byte BLAKE2b of the
-# offered types' GBK text in hex.
-remember_strong_type() {
+# The remembered file type of the encrypt command's save dialog: 0 the strong
+# format, 1 the legacy one. The value name is "type-" and the 20-byte BLAKE2b
+# of the offered types' GBK text in hex.
+remember_save_type() {
   local name
-  name=type-$(printf '%s' '旧格式，与旧版程序通用 (*);;加密格式（推荐） (*.rzv)' |
+  name=type-$(printf '%s' '加密格式（推荐） (*.rzv);;旧格式（不加密：密码以明文存于文件中，仅供旧版程序读取） (*)' |
     python3 -c 'import hashlib, sys; print(hashlib.blake2b(sys.stdin.buffer.read().decode().encode("gbk"), digest_size=20).hexdigest())')
-  wine reg add 'HKCU\Software\Rozorav\rozorav\dialogs' /v "$name" /t REG_DWORD /d 1 /f >/dev/null ||
+  wine reg add 'HKCU\Software\Rozorav\rozorav\dialogs' /v "$name" /t REG_DWORD /d "$1" /f >/dev/null ||
     fail "could not set the remembered file type"
 }
 
@@ -128,6 +128,7 @@ cp "$WORK/window.png" "$ARTIFACTS/windows-window.png"
   fail "the window is $(identify -format %wx%h "$WORK/window.png"), not 440x303"
 
 # 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
+remember_save_type 1
 choose_file 60 280 "$WORK/photo.gif"
 choose_file 60 280 "$WORK/window-legacy.rzv"
 close_message
@@ -139,7 +140,7 @@ close_message
 cmp "$WORK/photo.gif" "$WORK/back-legacy.gif" || fail "the window restored other bytes (legacy)"
 
 type_password "$(cat "$WORK/typed-password")"
-remember_strong_type
+remember_save_type 0
 choose_file 60 280 "$WORK/photo.gif"
 choose_file 60 280 "$WORK/window-strong.rzv"
 close_message

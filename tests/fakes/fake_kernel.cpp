@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+#include <random>
 
 namespace fake {
 
@@ -55,10 +55,13 @@ int32_t writeProperty(uint32_t, uint32_t unit, int32_t property, const kc_value 
 Kernel::Kernel() {
     current = this;
     namespace fs = std::filesystem;
-    std::string name = (fs::temp_directory_path() / "rozorav-fake-kernel.XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr)
-        std::abort();
-    folder_ = name;
+    // A fresh name on every system (mkdtemp is POSIX only).
+    std::random_device random;
+    fs::path folder;
+    do
+        folder = fs::temp_directory_path() / ("rozorav-fake-kernel-" + std::to_string(random()));
+    while (!fs::create_directory(folder));
+    folder_ = folder.string();
     previous_ = fs::current_path().string();
     fs::current_path(folder_);
     saved_ = rozorav::services;
