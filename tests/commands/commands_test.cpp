@@ -576,3 +576,97 @@ TEST_F(Strong, PasswordIsSealedAsUtf8) {
 }
 
 } // namespace
+
+namespace {
+
+// A save onto the file being worked on, by any name of it, is refused and
+// leaves it as it was; so is a strong save with the preset password.
+struct SaveRefusal {
+    const char *name;
+    bool encrypting;
+    std::string target;   // as answered in the save dialog
+    int64_t typeIndex;    // chosen there
+    std::string password; // in the password box
+    std::string message;
+};
+
+void PrintTo(const SaveRefusal &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SaveRefused : public Strong, public ::testing::WithParamInterface<SaveRefusal> {};
+
+TEST_P(SaveRefused, LeavesEveryFileAsItWas) {
+    const SaveRefusal &c = GetParam();
+    const std::string picture = somePicture(500);
+    kernel.putFile("pics/photo.gif", picture);
+    kernel.putFile("pics/photo.rzv", laidOut("DEFG", c.password, "ABC"));
+    std::filesystem::create_hard_link("pics/photo.gif", "pics/other-name.gif");
+    kernel.setText(u::edit3, KC_PROP_TEXT, c.password);
+    choose(c.encrypting ? "pics/photo.gif" : "pics/photo.rzv");
+    c.encrypting ? encrypt() : decrypt();
+    kernel.dialogAnswers.push_back({true, c.target, c.typeIndex});
+    c.encrypting ? encrypt() : decrypt();
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(kernel.file("pics/photo.gif"), picture);
+    EXPECT_EQ(kernel.file("pics/photo.rzv"), laidOut("DEFG", c.password, "ABC"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("pics"), {}), 3) << "a new file";
+    EXPECT_EQ(c.encrypting ? caption1() : caption2(),
+              c.encrypting ? texts::encryptPictureStep : texts::decryptPictureStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SaveRefused,
+    ::testing::Values(
+        SaveRefusal{"strongOverThePicture", true, "pics/photo.gif", messages::strongTypeIndex,
+                    kStrongPassword, messages::sameFileAsInput},
+        SaveRefusal{"legacyOverThePicture", true, "pics/photo.gif", messages::legacyTypeIndex,
+                    kStrongPassword, messages::sameFileAsInput},
+        SaveRefusal{"overThePictureByAnotherName", true, "pics/other-name.gif",
+                    messages::strongTypeIndex, kStrongPassword, messages::sameFileAsInput},
+        SaveRefusal{"restoredOverTheProtectedFile", false, "pics/photo.rzv", 0, kStrongPassword,
+                    messages::sameFileAsInput},
+        SaveRefusal{"presetPasswordForStrong", true, "pics/new.rzv", messages::strongTypeIndex,
+                    kPassword, messages::presetNotForStrong}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The preset password still serves the legacy format.
+TEST_F(Strong, PresetPasswordProtectsInTheLegacyFormat) {
+    kernel.setText(u::edit3, KC_PROP_TEXT, kPassword);
+    choose("pic.gif");
+    encrypt();
+    saveLegacy("out.bin");
+    encrypt();
+    EXPECT_EQ(kernel.file("out.bin"), laidOut("DEFG", kPassword, "ABC"));
+}
+
+// What the path box shows is what the picture step acts on; a path typed
+// there that cannot be read is told, and nothing else happens.
+TEST_F(Commands, APathTypedInThePathBoxIsTheOneActedOn) {
+    kernel.putFile("prot.bin", laidOut("YZ", kPassword, "X"));
+    choose("pic.gif");
+    decrypt();
+    kernel.setText(u::edit1, KC_PROP_TEXT, "prot.bin");
+    choose("restored");
+    decrypt();
+    EXPECT_EQ(kernel.file("restored"), "XYZ");
+    EXPECT_EQ(rozorav::loadedPath(), "prot.bin");
+
+    kernel.messages.clear();
+    choose("pic.gif");
+    encrypt();
+    kernel.setText(u::edit1, KC_PROP_TEXT, "missing.gif");
+    encrypt();
+    ASSERT_EQ(kernel.messages.size(), 1u);
+    EXPECT_EQ(kernel.messages[0].rfind(std::string(messages::cannotRead) + "missing.gif", 0), 0u);
+    EXPECT_EQ(kernel.dialogsShown.back().mode, 0) << "no save dialog";
+    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+}
+
+TEST_F(Commands, TheDecryptPathOffersProtectedFilesFirst) {
+    choose("pic.gif");
+    decrypt();
+    EXPECT_EQ(kernel.dialogsShown.back().fileTypes, messages::protectedTypes);
+}
+
+} // namespace
