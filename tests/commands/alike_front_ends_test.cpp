@@ -1,0 +1,125 @@
+// One table of protected files and passwords, restored through the job
+// engine, the window's decrypt command and the command-line tool: the same
+// outcome from each, since they share one engine.
+#include "commands.h"
+#include "fake_kernel.h"
+#include "file_job.h"
+#include "messages.h"
+#include "program_state.h"
+#include "protected_format.h"
+#include "strong/strong_format.h"
+#include "texts.h"
+#include "units.h"
+#include "window_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace u = rozorav::unit;
+namespace texts = rozorav::texts;
+namespace messages = rozorav::messages;
+namespace jobs = rozorav::jobs;
+namespace strong = rozorav::protect::strong;
+
+const std::string kPicture = "GIF89a the picture's bytes";
+
+std::string legacyFile(const std::string &password) {
+    const auto bytes = rozorav::protect::protect(
+        {reinterpret_cast<const uint8_t *>(kPicture.data()), kPicture.size()}, password);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string strongFile(const std::string &password, bool damaged) {
+    strong::Keyring keyring(password);
+    std::vector<uint8_t> out;
+    strong::MemorySource source(
+        {reinterpret_cast<const uint8_t *>(kPicture.data()), kPicture.size()});
+    strong::VectorSink sink(out);
+    strong::SealOptions options;
+    options.kdf = strong::minimumKdfParams;
+    strong::seal(keyring, "photo.gif", source, sink, options);
+    if (damaged)
+        out[out.size() - 3] ^= 1;
+    return std::string(out.begin(), out.end());
+}
+
+struct AlikeCase {
+    const char *name;
+    std::string file;
+    std::optional<jobs::Failure> failure; // nullopt: restored
+    int status;                           // of rozorav-cli
+    const char *windowMessage;
+};
+
+void PrintTo(const AlikeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class AlikeFrontEnds : public ::testing::TestWithParam<AlikeCase> {
+  protected:
+    fake::Kernel kernel; // its private folder is the working directory
+    void SetUp() override {
+        kernel.setText(u::label2, KC_PROP_TEXT, texts::decryptPathStep);
+        kernel.setText(u::edit3, KC_PROP_TEXT, "pw");
+        kernel.putFile("in.rzv", GetParam().file);
+        kernel.putFile("pw", "pw");
+    }
+    void TearDown() override { rozorav::rozorav_shutdown(); }
+};
+
+TEST_P(AlikeFrontEnds, GiveTheSameAnswer) {
+    const AlikeCase &c = GetParam();
+    // The engine.
+    {
+        strong::Keyring keyring("pw");
+        jobs::NoProgress progress;
+        jobs::FileRun run({}, keyring, std::string("pw"), progress);
+        std::optional<jobs::Failure> failure;
+        try {
+            jobs::InputFile input(jobs::Language::english, "in.rzv");
+            run.restoreTo(input, "engine.gif");
+        } catch (const jobs::JobError &error) {
+            failure = error.failure;
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(kernel.file("engine.gif"), c.failure ? "<none>" : kPicture);
+    }
+    // The window.
+    kernel.dialogAnswers.push_back({true, "in.rzv"});
+    onDecrypt(0, 0, 0);
+    kernel.dialogAnswers.push_back({true, "window.gif"});
+    onDecrypt(0, 0, 0);
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{c.windowMessage});
+    EXPECT_EQ(kernel.file("window.gif"), c.failure ? "<none>" : kPicture);
+#ifndef _WIN32
+    // The command-line tool.
+    const int status = std::system(ROZORAV_CLI_PATH
+                                   " restore in.rzv cli.gif --password-file pw 2>/dev/null");
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(kernel.file("cli.gif"), c.failure ? "<none>" : kPicture);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AlikeFrontEnds,
+    ::testing::Values(
+        AlikeCase{"legacyRight", legacyFile("pw"), std::nullopt, 0, messages::decryptDone},
+        AlikeCase{"legacyWrong", legacyFile("other"), jobs::Failure::doesNotFit, 1,
+                  messages::legacyWrongPassword},
+        AlikeCase{"neverProtected", kPicture, jobs::Failure::notProtected, 4,
+                  messages::legacyWrongPassword},
+        AlikeCase{"strongRight", strongFile("pw", false), std::nullopt, 0, messages::decryptDone},
+        AlikeCase{"strongWrong", strongFile("other", false), jobs::Failure::wrongPassword, 1,
+                  messages::wrongPassword},
+        AlikeCase{"strongDamaged", strongFile("pw", true), jobs::Failure::damaged, 4,
+                  messages::damagedFile}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
