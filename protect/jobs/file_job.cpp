@@ -141,6 +141,24 @@ std::string convertName(std::string_view name, const char *codeset, bool toUtf8)
     return converted ? *converted : std::string(name);
 }
 
+// Watches bytes read in pieces for the legacy marker, which may straddle two.
+class MarkerWatch {
+  public:
+    void feed(std::span<const uint8_t> bytes) {
+        if (seen_)
+            return;
+        const std::string_view marker = protect::marker;
+        carry_.append(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        seen_ = carry_.find(marker) != std::string::npos;
+        carry_.erase(0, carry_.size() - std::min(carry_.size(), marker.size() - 1));
+    }
+    bool seen() const { return seen_; }
+
+  private:
+    std::string carry_; // the last bytes fed, too few to hold the marker
+    bool seen_ = false;
+};
+
 struct Skipped {
     std::string message;
 };
@@ -246,17 +264,12 @@ bool FileRun::startsStrong(InputFile &input) {
 bool FileRun::looksProtected(InputFile &input) {
     if (startsStrong(input))
         return true;
-    const std::string_view marker = protect::marker;
     std::vector<uint8_t> buffer(kScanBuffer);
-    std::string carry; // the last bytes read, for a marker across two reads
-    bool seen = false;
-    for (size_t n; !seen && (n = input.read(buffer)) > 0;) {
-        carry.append(reinterpret_cast<const char *>(buffer.data()), n);
-        seen = carry.find(marker) != std::string::npos;
-        carry.erase(0, carry.size() - std::min(carry.size(), marker.size() - 1));
-    }
+    MarkerWatch watch;
+    for (size_t n; !watch.seen() && (n = input.read(buffer)) > 0;)
+        watch.feed(std::span(buffer).first(n));
     input.rewind();
-    return seen;
+    return watch.seen();
 }
 
 strong::Error FileRun::strongRestore(InputFile &input, const std::string &target,
@@ -284,27 +297,21 @@ template <typename BeforeWriting>
 FileRun::LegacyOutcome FileRun::legacyRestore(InputFile &input, const std::string &target,
                                               BeforeWriting beforeWriting) {
     // One pass finds the separator; the kernel then copies the two pieces.
-    const std::string_view marker = protect::marker;
     protect::RestoreScanner scanner(*passwordGbk_);
     std::vector<uint8_t> buffer(kScanBuffer);
-    std::string carry; // the last bytes read, for a marker across two reads
-    bool markerSeen = false;
+    MarkerWatch watch;
     while (!scanner.decided()) {
         const size_t n = input.read(buffer);
         if (n == 0)
             break;
         const std::span<const uint8_t> got = std::span(buffer).first(n);
         scanner.feed(got);
-        if (!markerSeen) {
-            carry.append(reinterpret_cast<const char *>(got.data()), got.size());
-            markerSeen = carry.find(marker) != std::string::npos;
-            carry.erase(0, carry.size() - std::min(carry.size(), marker.size() - 1));
-        }
+        watch.feed(got);
     }
     const auto plan = scanner.finish();
     if (!plan)
-        return markerSeen || scanner.decided() ? LegacyOutcome::doesNotFit
-                                               : LegacyOutcome::noMarker;
+        return watch.seen() || scanner.decided() ? LegacyOutcome::doesNotFit
+                                                 : LegacyOutcome::noMarker;
     if (target.empty())
         return LegacyOutcome::restored; // it fits; nothing to write
     beforeWriting();
