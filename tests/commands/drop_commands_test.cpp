@@ -6,6 +6,9 @@
 #include "several_files.h"
 #include "texts.h"
 #include "units.h"
+#include "window_jobs.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,21 @@ TEST_F(Drop, NoFilesDoNothing) {
     EXPECT_TRUE(kernel.messages.empty());
     EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
 }
+
+#ifndef _WIN32
+// A FIFO among dropped files would hold the window until someone wrote to it.
+TEST_F(Drop, AFifoAmongSeveralFilesIsCountedAsFailedAndNotOpened) {
+    kernel.putFile("a.gif", "GIF89a");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    kernel.setText(u::edit3, KC_PROP_TEXT, "own password");
+    rozorav::setSealingKdfForTests(rozorav::protect::strong::minimumKdfParams);
+    kernel.dropped = {"a.gif", "pipe"};
+    onDropElsewhere(0, 0, 0);
+    rozorav::setSealingKdfForTests(rozorav::protect::strong::fixedKdfParams);
+    EXPECT_EQ(kernel.messages,
+              std::vector<std::string>{gbk("完成 1 个，跳过 0 个，失败 1 个。\npipe：这不是一个普通文件")});
+}
+#endif
 
 TEST(Summary, NamesTheFirstFailuresAndHintsAtMore) {
     rozorav::Tally tally;

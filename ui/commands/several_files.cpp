@@ -1,6 +1,7 @@
 #include "several_files.h"
 
 #include "file_job.h"
+#include "file_output.h"
 #include "kernel_calls.h"
 #include "messages.h"
 #include "path_step.h"
@@ -21,10 +22,14 @@ class Counting : public jobs::BatchListener {
     void written(const std::string &, const std::string &) override { ++tally_.done; }
     void skipped(const std::string &, const std::string &) override { ++tally_.skipped; }
     void failed(const std::string &input, const jobs::JobError &error) override {
+        failedFor(input, windowMessage(error));
+    }
+    // `input` failed for `reason` (GBK).
+    void failedFor(const std::string &input, const std::string &reason) {
         ++tally_.failed;
         if (tally_.failures.size() < kNamedFailures)
             tally_.failures.push_back(fromFileSystem(std::string(jobs::baseName(input))) +
-                                      messages::nameAndReason + windowMessage(error));
+                                      messages::nameAndReason + reason);
     }
 
   private:
@@ -48,6 +53,9 @@ std::string summaryText(const Tally &tally) {
 }
 
 Work workFor(const std::string &path) {
+    // A FIFO would hold the window until someone writes to it.
+    if (files::targetKind(fileSystemPath(path)) == files::TargetKind::special)
+        return Work::protect;
     try {
         jobs::InputFile input(jobs::Language::chinese, fileSystemPath(path));
         return jobs::FileRun::looksProtected(input) ? Work::restore : Work::protect;
@@ -69,11 +77,18 @@ void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> wor
     }
     // Never chosen, the save dialog's format is the strong one here too.
     const bool legacy = rememberedTypeIndex(messages::protectTypes) == messages::legacyTypeIndex;
+    Tally tally;
+    Counting counting(tally);
     std::vector<std::string> toProtect;
     std::vector<std::string> toRestore;
-    for (const std::string &path : paths)
-        ((work ? *work : workFor(path)) == Work::protect ? toProtect : toRestore)
-            .push_back(fileSystemPath(path));
+    for (const std::string &path : paths) {
+        // A device or a FIFO could hold the window or never end.
+        if (files::targetKind(fileSystemPath(path)) == files::TargetKind::special)
+            counting.failedFor(fileSystemPath(path), messages::notRegularFile);
+        else
+            ((work ? *work : workFor(path)) == Work::protect ? toProtect : toRestore)
+                .push_back(fileSystemPath(path));
+    }
     if (!toProtect.empty() && !legacy && passwordGbk == texts::presetPassword) {
         kernel::messageBox(messages::presetNotForStrong);
         return;
@@ -82,8 +97,6 @@ void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> wor
         kernel::messageBox(messages::passwordHoldsMarker);
         return;
     }
-    Tally tally;
-    Counting counting(tally);
     strong::Keyring keyring(strongPassword(passwordGbk));
     StripProgress progress;
     jobs::FileRun run(windowRunSettings(legacy, false), keyring, std::string(passwordGbk),
