@@ -12,7 +12,7 @@ class QMimeData;
 
 namespace kcore {
 
-// Each watched widget's mouse release, double-click and move over it go to its
+// Each watched widget's left or right button release, double-click and move over it go to its
 // unit; the window's own unit also hears a pointer move when the pointer
 // leaves the window. Local files dragged over a watched widget are accepted
 // (unless work is running) and, dropped, handed to the session as dropped on

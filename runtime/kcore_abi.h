@@ -31,7 +31,7 @@ extern "C" {
 /* Raised whenever an entry's meaning or a table's layout changes. Both tables
  * that cross the boundary (kc_services and kc_native_table) carry it and their
  * own size, and the side that receives a table checks both before using it. */
-#define KC_ABI_VERSION 5u
+#define KC_ABI_VERSION 6u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -105,6 +105,15 @@ typedef struct kc_value {
 #define KC_EVENT_FILES_DROPPED (-16)
 #define KC_EVENT_CLICKED 0
 #define KC_EVENT_SIZE_CHANGED 4
+/* Since version 6. The right button released over the unit (x, y, buttons),
+ * as KC_EVENT_LEFT_RELEASED for the left. */
+#define KC_EVENT_RIGHT_RELEASED (-5)
+/* Enter (or Return) pressed while an edit box has the keyboard: the box hears
+ * it, with zeros. */
+#define KC_EVENT_ENTER_PRESSED 5
+/* Escape pressed in the main window while no dialog or message is open: the
+ * window's own unit hears it, with zeros. The window stays open. */
+#define KC_EVENT_ESCAPE_PRESSED 6
 
 /* ---- Properties ------------------------------------------------------------ */
 
