@@ -98,9 +98,8 @@ DialogStart startOf(const Unit &dialog) {
     const bool save = dialog.dialogMode == 1;
     // The folder of the file chosen last: a bare proposed name goes there too,
     // never into the program's own working folder.
-    const QString earlier = dialog.fileName.empty()
-                                ? QString()
-                                : QFileInfo(fromGbk(dialog.fileName)).absolutePath();
+    const QString earlier =
+        dialog.fileName.empty() ? QString() : QFileInfo(fromGbk(dialog.fileName)).absolutePath();
     if (save && !dialog.proposedName.empty()) {
         const QString proposed = fromGbk(dialog.proposedName);
         const QFileInfo info(proposed);

@@ -28,10 +28,11 @@ DialogStart startOf(const Unit &dialog);
 
 // Runs the common dialog `dialog` (open or save by its dialog mode) over
 // `parent`, offering its file types and starting as startOf says; choosing
-// another type leaves the name field as it was. On confirmation stores the chosen path (GB18030, so any name passes)
-// as its file name and the chosen type's index, which is remembered for the
-// same offered types. A save onto an existing file or link asks first, naming
-// a link's target. False when cancelled; then nothing changes.
+// another type leaves the name field as it was. On confirmation stores the
+// chosen path (GB18030, so any name passes) as its file name and the chosen
+// type's index, which is remembered for the same offered types. A save onto
+// an existing file or link asks first, naming a link's target. False when
+// cancelled; then nothing changes.
 bool chooseFile(QWidget *parent, Unit &dialog);
 
 // The type index chosen last time (in any run) with these offered types; -1

@@ -140,15 +140,16 @@ TEST_P(RecordLength, DiffersFromTheStoredOneOnlyByPictureAndTitleBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryUnit, RecordLength,
-                         ::testing::Values(StoredRecord{1, 1808, 1581, 16}, StoredRecord{2, 220, 0, 16},
-                                           StoredRecord{3, 204, 0}, StoredRecord{4, 114, 0},
-                                           StoredRecord{5, 220, 0, 16}, StoredRecord{6, 192, 0, 8},
-                                           StoredRecord{7, 157, 13}, StoredRecord{8, 990, 838},
-                                           StoredRecord{9, 1132, 980}, StoredRecord{10, 1139, 987},
-                                           StoredRecord{11, 193, 51}, StoredRecord{12, 193, 51},
-                                           StoredRecord{13, 191, 49}, StoredRecord{14, 433, 291},
-                                           StoredRecord{15, 2672, 2518}, StoredRecord{16, 316, 170},
-                                           StoredRecord{17, 191, 49}, StoredRecord{18, 192, 50},
+                         ::testing::Values(StoredRecord{1, 1808, 1581, 16},
+                                           StoredRecord{2, 220, 0, 16}, StoredRecord{3, 204, 0},
+                                           StoredRecord{4, 114, 0}, StoredRecord{5, 220, 0, 16},
+                                           StoredRecord{6, 192, 0, 8}, StoredRecord{7, 157, 13},
+                                           StoredRecord{8, 990, 838}, StoredRecord{9, 1132, 980},
+                                           StoredRecord{10, 1139, 987}, StoredRecord{11, 193, 51},
+                                           StoredRecord{12, 193, 51}, StoredRecord{13, 191, 49},
+                                           StoredRecord{14, 433, 291}, StoredRecord{15, 2672, 2518},
+                                           StoredRecord{16, 316, 170}, StoredRecord{17, 191, 49},
+                                           StoredRecord{18, 192, 50},
                                            StoredRecord{19, 11127, 10985}));
 
 TEST(RealWindowDefinition, TitleLabelIsSixBytesShorterThanTheStoredOne) {

@@ -301,13 +301,13 @@ TEST_P(Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
     EXPECT_EQ(text("编辑框3"), "青岚竹影松风");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, Eye,
-    ::testing::Values(EyeCase{"ClickShows", {20}, true}, EyeCase{"SecondClickHides", {20, 20}, false},
-                      EyeCase{"HoldHidesAtTheRelease", {900}, false},
-                      EyeCase{"HoldAfterAClickHides", {20, 900}, false},
-                      EyeCase{"ClickAfterAHoldShows", {900, 20}, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, Eye,
+                         ::testing::Values(EyeCase{"ClickShows", {20}, true},
+                                           EyeCase{"SecondClickHides", {20, 20}, false},
+                                           EyeCase{"HoldHidesAtTheRelease", {900}, false},
+                                           EyeCase{"HoldAfterAClickHides", {20, 900}, false},
+                                           EyeCase{"ClickAfterAHoldShows", {900, 20}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The two-click flows go back a step: Escape for both labels, a right-click
 // for the label clicked; a label at its first step stays.

@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"OpenLeavesTheNameEmpty", 0, "C:\\pics\\back.gif", "", {L"C:\\pics", L""}},
         StartCase{"OpenIgnoresAProposal", 0, "C:\\pics\\a.rzv", "C:\\x\\b.gif", {L"C:\\pics", L""}},
         StartCase{"SaveOfAPath", 1, "C:\\pics\\a.rzv", "D:\\out\\a.gif", {L"D:\\out", L"a.gif"}},
-        StartCase{"SaveOfABareName", 1, "C:\\pics\\a.rzv", "photo.png", {L"C:\\pics", L"photo.png"}},
+        StartCase{
+            "SaveOfABareName", 1, "C:\\pics\\a.rzv", "photo.png", {L"C:\\pics", L"photo.png"}},
         StartCase{"SaveOfNothing", 1, "C:\\pics\\a.rzv", "", {L"C:\\pics", L""}},
         StartCase{"AtADrivesRoot", 1, "C:\\a.rzv", "", {L"C:\\", L""}},
         StartCase{"NothingChosenYet", 0, "", "", {L"", L""}}),

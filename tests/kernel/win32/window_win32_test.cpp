@@ -473,14 +473,13 @@ TEST_P(Win32Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
     EXPECT_EQ(text(u::edit3), "青岚竹影松风");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, Win32Eye,
-    ::testing::Values(EyeCase{"ClickShows", {false}, true},
-                      EyeCase{"SecondClickHides", {false, false}, false},
-                      EyeCase{"HoldHidesAtTheRelease", {true}, false},
-                      EyeCase{"HoldAfterAClickHides", {false, true}, false},
-                      EyeCase{"ClickAfterAHoldShows", {true, false}, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, Win32Eye,
+                         ::testing::Values(EyeCase{"ClickShows", {false}, true},
+                                           EyeCase{"SecondClickHides", {false, false}, false},
+                                           EyeCase{"HoldHidesAtTheRelease", {true}, false},
+                                           EyeCase{"HoldAfterAClickHides", {false, true}, false},
+                                           EyeCase{"ClickAfterAHoldShows", {true, false}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The two-click flows go back a step: Escape for both labels, a right-click
 // for the label clicked; a label at its first step stays.
@@ -532,8 +531,8 @@ TEST_F(StepKeys, ARightClickTakesBackOnlyTheLabelClicked) {
 TEST_F(StepKeys, EnterInThePathBoxLoadsTheTypedPath) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"rozorav-enter-" +
-                                std::to_wstring(GetCurrentProcessId()) + L"\\";
+    const std::wstring folder =
+        std::wstring(temp) + L"rozorav-enter-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     const auto make = [&](const wchar_t *name, const std::string &content) {
         const std::wstring path = folder + name;
