@@ -1,6 +1,7 @@
 // The window as people use it: readable text, a hidden password, the
 // keyboard, highlights that clear, the caption button, the place it comes
 // back to, and Qt's own texts in Chinese.
+#include "background_job.h"
 #include "colour.h"
 #include "kc_values.h"
 #include "units.h"
@@ -14,9 +15,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -348,6 +351,36 @@ TEST_F(BackAStep, ARightClickTakesBackOnlyTheLabelClicked) {
     }
     QTest::mouseClick(control("标签1"), Qt::RightButton);
     EXPECT_EQ(text("标签1"), "加密路径") << "the first step stays";
+}
+
+// While work runs, the keys and the right button move nothing: they would
+// act inside the running command.
+TEST_F(BackAStep, NothingMovesWhileWorkRuns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string picture = dir.filePath("photo.gif").toStdString();
+    std::ofstream(picture, std::ios::binary) << "GIF89a picture";
+    setText(u::edit1, picture.c_str());
+    setText(u::label1, "加密路径");
+    setText(u::label2, "解密图片");
+    struct Job {
+        std::atomic<bool> release{false};
+        static void run(void *context, kc_report_progress, void *) {
+            auto *job = static_cast<Job *>(context);
+            while (!job->release.load())
+                std::this_thread::yield();
+        }
+    } job;
+    QTimer::singleShot(0, [&] {
+        key(Qt::Key_Escape);
+        QTest::mouseClick(control("标签2"), Qt::RightButton);
+        key(Qt::Key_Return); // in the path box
+        job.release = true;
+    });
+    kcore::runJob(window(), &Job::run, &job);
+    QApplication::processEvents();
+    EXPECT_EQ(text("标签1"), "加密路径");
+    EXPECT_EQ(text("标签2"), "解密图片");
 }
 
 // Enter in the path box loads what was typed there, the command chosen by
