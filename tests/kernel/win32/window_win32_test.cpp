@@ -10,6 +10,7 @@
 #include "units.h"
 
 #include "dropped_files.h"
+#include "win32/background_job.h"
 #include "win32/dialogs.h"
 #include "win32/message_boxes.h"
 #include "win32/settings.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -524,6 +526,46 @@ TEST_F(StepKeys, ARightClickTakesBackOnlyTheLabelClicked) {
         EXPECT_EQ(text(u::label1), c.label1) << c.clicked;
         EXPECT_EQ(text(u::label2), c.label2) << c.clicked;
     }
+}
+
+// While work runs, the keys and the right button move nothing: they would
+// act inside the running command. The job ends once the thread's queue is
+// empty, when the timer's message comes.
+std::atomic<bool> jobMayEnd{false};
+void waitForTheTimer(void *, kc_report_progress, void *) {
+    while (!jobMayEnd.load())
+        Sleep(1);
+}
+
+TEST_F(StepKeys, NothingMovesWhileWorkRuns) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring picture =
+        std::wstring(temp) + L"rozorav-busy-" + std::to_wstring(GetCurrentProcessId()) + L".gif";
+    HANDLE f = CreateFileW(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(f, "GIF89a", 6, &written, nullptr);
+    CloseHandle(f);
+    SetWindowTextW(edit(u::edit1), picture.c_str());
+    caption(u::label1, "加密路径");
+    caption(u::label2, "解密图片");
+    SetFocus(edit(u::edit1));
+    const RECT l2 = box(u::label2);
+    PostMessageW(edit(u::edit1), WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(window(), WM_RBUTTONUP, 0, MAKELPARAM(l2.left + 5, l2.top + 5));
+    PostMessageW(edit(u::edit1), WM_KEYDOWN, VK_RETURN, 1);
+    jobMayEnd = false;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        jobMayEnd = true;
+    });
+    kcore::runJob(window(), &waitForTheTimer, nullptr);
+    pump();
+    EXPECT_EQ(text(u::label1), "加密路径");
+    EXPECT_EQ(text(u::label2), "解密图片");
+    EXPECT_TRUE(boxesShown_.empty());
+    DeleteFileW(picture.c_str());
 }
 
 // Enter in the path box loads what was typed there, the command chosen by
