@@ -135,7 +135,11 @@ typedef enum kc_property {
      * write of KC_PROP_FILE_TYPES never chosen from, it reads -1 (the dialog
      * then starts on the first type) */
     KC_PROP_FILE_TYPE_INDEX = 11,
-    KC_PROP_PROPOSED_NAME = 12    /* text: the path a save dialog proposes; empty: none */
+    /* text: the path a save dialog proposes; empty: none. A save starts in
+     * that path's folder, or for a bare name (or none) in the folder of
+     * KC_PROP_FILE_NAME; an open starts there too, its name field empty.
+     * Choosing another type leaves the name field as it was. */
+    KC_PROP_PROPOSED_NAME = 12
 } kc_property;
 
 #define KC_STATE_NORMAL 1
