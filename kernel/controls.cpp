@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "eye_rule.h"
 #include "readable_colour.h"
 
 #include <QApplication>
@@ -28,17 +29,40 @@ QSettings userSettings() {
 
 const QString kPlaceKey = QStringLiteral("window/place");
 
-// The eye of a secret edit box: open while the content shows.
+// The eye of a secret edit box: open while the content shows. A press shows
+// it; the release keeps or hides it by the one rule of both kernels, timed by
+// the events' own timestamps.
 class EyeButton : public QAbstractButton {
   public:
     explicit EyeButton(QWidget *parent) : QAbstractButton(parent) {
-        setCheckable(true);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
         setToolTip(QString::fromUtf8("显示密码"));
     }
+    // Called with true when the content must show, false when it must hide.
+    std::function<void(bool)> onShown;
 
   protected:
+    void mousePressEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton) {
+            pressing_ = true;
+            pressedAt_ = e->timestamp();
+            if (onShown)
+                onShown(true);
+        }
+        QAbstractButton::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && pressing_) {
+            pressing_ = false;
+            const bool held = e->timestamp() - pressedAt_ >= kEyeHoldMs;
+            shown_ = eyeShowsAfterRelease(shown_, held, hitButton(e->position().toPoint()));
+            if (onShown)
+                onShown(shown_);
+        }
+        QAbstractButton::mouseReleaseEvent(e);
+        update();
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -51,9 +75,14 @@ class EyeButton : public QAbstractButton {
         p.drawPath(outline);
         p.setBrush(QColor(40, 70, 80));
         p.drawEllipse(r.center(), r.height() * 0.3, r.height() * 0.3);
-        if (!isChecked() && !isDown()) // shut: struck through
+        if (!shown_ && !pressing_) // shut: struck through
             p.drawLine(QPointF(r.left() + 1, r.bottom() + 1), QPointF(r.right() - 1, r.top() - 1));
     }
+
+  private:
+    bool shown_ = false;
+    bool pressing_ = false;
+    ulong pressedAt_ = 0;
 };
 
 } // namespace
@@ -149,6 +178,14 @@ void MainWindow::setBackground(uint32_t colour, QImage picture) {
     setAutoFillBackground(true);
     picture_ = std::move(picture);
     update();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && onEscape) {
+        onEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent *) {
@@ -261,13 +298,9 @@ void EditWidget::setColours(uint32_t back, uint32_t text) {
 void EditWidget::makeSecret() {
     setEchoMode(QLineEdit::Password);
     auto *eye = new EyeButton(this);
-    // Held, the content shows; released, it follows the eye's checked state.
-    connect(eye, &QAbstractButton::pressed, this, [this] { setEchoMode(QLineEdit::Normal); });
-    connect(eye, &QAbstractButton::released, this, [this, eye] {
-        setEchoMode(eye->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
-    });
-    connect(eye, &QAbstractButton::toggled, this,
-            [this](bool shown) { setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    eye->onShown = [this](bool shown) {
+        setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    };
     eye_ = eye;
     setTextMargins(0, 0, height(), 0);
     eye_->setGeometry(width() - height(), 0, height(), height());

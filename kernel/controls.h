@@ -43,8 +43,12 @@ class MainWindow : public QWidget {
     void setBackground(uint32_t colour, QImage picture);
     std::function<void(QSize)> onResized;
     std::function<void()> onClosed;
+    // Escape reached the window (no dialog or message is open, and no control
+    // took it); the window itself stays open.
+    std::function<void()> onEscape;
 
   protected:
+    void keyPressEvent(QKeyEvent *) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void closeEvent(QCloseEvent *) override;
@@ -112,7 +116,8 @@ class EditWidget : public QLineEdit {
     explicit EditWidget(QWidget *parent) : QLineEdit(parent) {}
     void setColours(uint32_t back, uint32_t text);
     // Hides the content behind dots, with an eye at the right end that shows
-    // it while held and, clicked, until clicked again.
+    // it while held (and hides it at the release) and, clicked, until clicked
+    // again (see eye_rule.h).
     void makeSecret();
     QAbstractButton *eye() const { return eye_; }
 

@@ -3,14 +3,18 @@
 #include "file_io.h"
 #include "qt_text.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
+
+#include <memory>
 
 namespace kcore {
 namespace {
@@ -69,7 +73,46 @@ bool openUrl(const QUrl &url) {
     return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
 }
 
+// Choosing another type leaves the name field as it was: Qt would give the
+// name the new type's suffix in place of its own (photo.png.rzv would turn
+// into photo.png.png), and the name the program proposed, or the user typed,
+// must stay whole. The name is kept as the choice begins and put back once
+// Qt has handled it.
+void keepNameAcrossTypes(QFileDialog &box) {
+    auto *types = box.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *name = box.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!types || !name)
+        return;
+    auto kept = std::make_shared<QString>();
+    QObject::connect(types, &QComboBox::currentIndexChanged, name,
+                     [kept, name] { *kept = name->text(); });
+    QObject::connect(&box, &QFileDialog::filterSelected, name, [kept, name] {
+        if (name->text() != *kept)
+            name->setText(*kept);
+    });
+}
+
 } // namespace
+
+DialogStart startOf(const Unit &dialog) {
+    const bool save = dialog.dialogMode == 1;
+    // The folder of the file chosen last: a bare proposed name goes there too,
+    // never into the program's own working folder.
+    const QString earlier =
+        dialog.fileName.empty() ? QString() : QFileInfo(fromGbk(dialog.fileName)).absolutePath();
+    if (save && !dialog.proposedName.empty()) {
+        const QString proposed = fromGbk(dialog.proposedName);
+        const QFileInfo info(proposed);
+        if (proposed.contains(QLatin1Char('/')))
+            return {info.absolutePath(), info.fileName()};
+        return {earlier, proposed};
+    }
+    // Without a proposal a save starts with no name, so that a hasty Enter
+    // never offers to write over the picture itself; an open starts with no
+    // name either, rather than the file chosen last (a restored picture,
+    // say).
+    return {earlier, QString()};
+}
 
 int64_t rememberedTypeIndex(std::string_view types) {
     if (types.empty())
@@ -96,19 +139,12 @@ bool chooseFile(QWidget *parent, Unit &dialog) {
         if (dialog.typeIndex >= 0 && dialog.typeIndex < types.size())
             box.selectNameFilter(types.at(static_cast<qsizetype>(dialog.typeIndex)));
     }
-    if (save && !dialog.proposedName.empty()) {
-        const QFileInfo proposed(fromGbk(dialog.proposedName));
-        box.setDirectory(proposed.absolutePath());
-        box.selectFile(proposed.fileName());
-    } else if (!dialog.fileName.empty()) {
-        // A save starts in the earlier file's folder with no name chosen, so
-        // that a hasty Enter never offers to write over the picture itself.
-        const QString earlier = fromGbk(dialog.fileName);
-        if (save)
-            box.setDirectory(QFileInfo(earlier).absolutePath());
-        else
-            box.selectFile(earlier);
-    }
+    const DialogStart start = startOf(dialog);
+    if (!start.folder.isEmpty())
+        box.setDirectory(start.folder);
+    if (!start.name.isEmpty())
+        box.selectFile(start.name);
+    keepNameAcrossTypes(box);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = toGb18030(box.selectedFiles().front());

@@ -3,6 +3,8 @@
 
 #include "unit.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -12,12 +14,25 @@ class QWidget;
 
 namespace kcore {
 
+// Where the common dialog `dialog` starts: the folder it shows and the name
+// in its name field. A save proposing a path starts in that path's folder
+// with its name; a save proposing a bare name, a save proposing nothing and
+// an open all start in the folder of the dialog's file name (the file chosen
+// last), the bare name or nothing in the name field. No folder when there is
+// neither.
+struct DialogStart {
+    QString folder;
+    QString name;
+};
+DialogStart startOf(const Unit &dialog);
+
 // Runs the common dialog `dialog` (open or save by its dialog mode) over
-// `parent`, offering its file types and, for a save, proposing its proposed
-// name. On confirmation stores the chosen path (GB18030, so any name passes)
-// as its file name and the chosen type's index, which is remembered for the
-// same offered types. A save onto an existing file or link asks first, naming
-// a link's target. False when cancelled; then nothing changes.
+// `parent`, offering its file types and starting as startOf says; choosing
+// another type leaves the name field as it was. On confirmation stores the
+// chosen path (GB18030, so any name passes) as its file name and the chosen
+// type's index, which is remembered for the same offered types. A save onto
+// an existing file or link asks first, naming a link's target. False when
+// cancelled; then nothing changes.
 bool chooseFile(QWidget *parent, Unit &dialog);
 
 // The type index chosen last time (in any run) with these offered types; -1

@@ -77,6 +77,8 @@ bool EventRouter::eventFilter(QObject *watched, QEvent *event) {
     const auto buttons = static_cast<int32_t>(e->buttons());
     if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)
         Session::get().dispatch(unit, KC_EVENT_LEFT_RELEASED, at.x(), at.y(), buttons);
+    else if (type == QEvent::MouseButtonRelease && e->button() == Qt::RightButton)
+        Session::get().dispatch(unit, KC_EVENT_RIGHT_RELEASED, at.x(), at.y(), buttons);
     else if (type == QEvent::MouseButtonDblClick)
         Session::get().dispatch(unit, KC_EVENT_DOUBLE_CLICK, at.x(), at.y(), buttons);
     else if (type == QEvent::MouseMove)

@@ -12,11 +12,12 @@ class QMimeData;
 
 namespace kcore {
 
-// Each watched widget's mouse release, double-click and move over it go to its
-// unit; the window's own unit also hears a pointer move when the pointer
-// leaves the window. Local files dragged over a watched widget are accepted
-// (unless work is running) and, dropped, handed to the session as dropped on
-// its unit; a drag that carries no local file is left to the widget.
+// Each watched widget's left or right button release, double-click and move
+// over it go to its unit; the window's own unit also hears a pointer move
+// when the pointer leaves the window. Local files dragged over a watched
+// widget are accepted (unless work is running) and, dropped, handed to the
+// session as dropped on its unit; a drag that carries no local file is left
+// to the widget.
 class EventRouter : public QObject {
   public:
     using QObject::QObject;

@@ -65,6 +65,7 @@ int Session::showStartupWindow() {
     };
     // Closing the start-up window ends the message loop.
     window_->onClosed = [] { QApplication::quit(); };
+    window_->onEscape = [this] { dispatch(KC_WINDOW_UNIT, KC_EVENT_ESCAPE_PRESSED); };
     // The first sizing: the layout runs before the window is ever seen.
     lastDispatchedSize_ = window_->size();
     dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);

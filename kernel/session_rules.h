@@ -62,13 +62,16 @@ template <class U> bool keepUnits(ProgramParts &parts, std::vector<U> &units, st
     return true;
 }
 
-// Runs the handler `u` binds to `event`, if any. A click on an action label
-// while work runs would start a second command inside the first: ignored.
+// Runs the handler `u` binds to `event`, if any. A click on an action label,
+// or a key that moves the two-click flows, while work runs would act inside
+// the running command: ignored.
 template <class U>
 void dispatchTo(const U &u, int32_t event, int32_t x, int32_t y, int32_t buttons, bool working) {
     if (working && u.def.type == KC_TYPE_LABEL &&
         (event == KC_EVENT_CLICKED || event == KC_EVENT_LEFT_RELEASED ||
-         event == KC_EVENT_DOUBLE_CLICK))
+         event == KC_EVENT_DOUBLE_CLICK || event == KC_EVENT_RIGHT_RELEASED))
+        return;
+    if (working && (event == KC_EVENT_ENTER_PRESSED || event == KC_EVENT_ESCAPE_PRESSED))
         return;
     auto h = u.handlers.find(event);
     if (h != u.handlers.end() && h->second)

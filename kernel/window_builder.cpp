@@ -46,6 +46,9 @@ QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDi
         edit->setCursorPosition(0);
         if (u.name == kPasswordBoxName)
             edit->makeSecret();
+        const uint32_t id = u.def.id;
+        QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                         [clicked, id] { clicked(id, KC_EVENT_ENTER_PRESSED); });
         return edit;
     }
     case KC_TYPE_TRANSPARENT_LABEL: {

@@ -31,7 +31,7 @@ extern "C" {
 /* Raised whenever an entry's meaning or a table's layout changes. Both tables
  * that cross the boundary (kc_services and kc_native_table) carry it and their
  * own size, and the side that receives a table checks both before using it. */
-#define KC_ABI_VERSION 5u
+#define KC_ABI_VERSION 6u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -105,6 +105,15 @@ typedef struct kc_value {
 #define KC_EVENT_FILES_DROPPED (-16)
 #define KC_EVENT_CLICKED 0
 #define KC_EVENT_SIZE_CHANGED 4
+/* Since version 6. The right button released over the unit (x, y, buttons),
+ * as KC_EVENT_LEFT_RELEASED for the left. */
+#define KC_EVENT_RIGHT_RELEASED (-5)
+/* Enter (or Return) pressed while an edit box has the keyboard: the box hears
+ * it, with zeros. */
+#define KC_EVENT_ENTER_PRESSED 5
+/* Escape pressed in the main window while no dialog or message is open: the
+ * window's own unit hears it, with zeros. The window stays open. */
+#define KC_EVENT_ESCAPE_PRESSED 6
 
 /* ---- Properties ------------------------------------------------------------ */
 
@@ -126,7 +135,11 @@ typedef enum kc_property {
      * write of KC_PROP_FILE_TYPES never chosen from, it reads -1 (the dialog
      * then starts on the first type) */
     KC_PROP_FILE_TYPE_INDEX = 11,
-    KC_PROP_PROPOSED_NAME = 12    /* text: the path a save dialog proposes; empty: none */
+    /* text: the path a save dialog proposes; empty: none. A save starts in
+     * that path's folder, or for a bare name (or none) in the folder of
+     * KC_PROP_FILE_NAME; an open starts there too, its name field empty.
+     * Choosing another type leaves the name field as it was. */
+    KC_PROP_PROPOSED_NAME = 12
 } kc_property;
 
 #define KC_STATE_NORMAL 1

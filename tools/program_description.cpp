@@ -87,6 +87,20 @@ Routine dropHandler(uint32_t offset) {
     return r;
 }
 
+// A label at its second step reads its first again.
+Routine backToPathStep(uint32_t offset, std::vector<uint32_t> labels) {
+    Routine r = eventHandler(offset, {slot::read_property, slot::write_property, slot::release},
+                             {kMainWindow});
+    for (uint32_t id : labels) {
+        r.units.push_back(label(id));
+        if (id == unit::label1)
+            r.texts.insert(r.texts.end(), {texts::encryptPathStep, texts::encryptPictureStep});
+        else
+            r.texts.insert(r.texts.end(), {texts::decryptPathStep, texts::decryptPictureStep});
+    }
+    return r;
+}
+
 } // namespace
 
 image::ProgramDescription programDescription() {
@@ -145,6 +159,12 @@ image::ProgramDescription programDescription() {
     p.routines.push_back(dropHandler(handler::dropOnEncrypt));
     p.routines.push_back(dropHandler(handler::dropOnDecrypt));
     p.routines.push_back(dropHandler(handler::dropElsewhere));
+    // Escape, and a right-click on either action label: back to the path step.
+    p.routines.push_back(backToPathStep(handler::backToPathSteps, {unit::label1, unit::label2}));
+    p.routines.push_back(backToPathStep(handler::label1BackToPath, {unit::label1}));
+    p.routines.push_back(backToPathStep(handler::label2BackToPath, {unit::label2}));
+    // Enter in the path box: the typed path goes as one file dropped on the window.
+    p.routines.push_back(dropHandler(handler::loadTypedPath));
     return p;
 }
 

@@ -19,6 +19,11 @@ static_assert(kStartEntry == image::entryOffset(10) && kShutdownEntry == image::
 static_assert(handler::dropOnEncrypt == image::entryOffset(12) &&
               handler::dropOnDecrypt == image::entryOffset(13) &&
               handler::dropElsewhere == image::entryOffset(14));
+// Then the keys' and the right button's handlers.
+static_assert(handler::backToPathSteps == image::entryOffset(15) &&
+              handler::label1BackToPath == image::entryOffset(16) &&
+              handler::label2BackToPath == image::entryOffset(17) &&
+              handler::loadTypedPath == image::entryOffset(18));
 
 // The description the image builder writes. Its units view the window table,
 // which lives for the whole program.

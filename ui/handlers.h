@@ -27,6 +27,12 @@ constexpr uint32_t shutdown = 0x0220;
 constexpr uint32_t dropOnEncrypt = 0x0250;
 constexpr uint32_t dropOnDecrypt = 0x0280;
 constexpr uint32_t dropElsewhere = 0x02B0;
+// Escape in the window, a right-click on 标签1 or on 标签2: back to the path
+// step; Enter in the path box: the typed path loaded.
+constexpr uint32_t backToPathSteps = 0x02E0;
+constexpr uint32_t label1BackToPath = 0x0310;
+constexpr uint32_t label2BackToPath = 0x0340;
+constexpr uint32_t loadTypedPath = 0x0370;
 } // namespace handler
 
 // Places the frame pieces, the banner, the path box and the action row for

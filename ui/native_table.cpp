@@ -35,6 +35,10 @@ constexpr kc_handler_entry kRoutines[] = {
     {handler::dropOnEncrypt, &onDropOnEncrypt},
     {handler::dropOnDecrypt, &onDropOnDecrypt},
     {handler::dropElsewhere, &onDropElsewhere},
+    {handler::backToPathSteps, &onBackToPathSteps},
+    {handler::label1BackToPath, &onLabel1BackToPath},
+    {handler::label2BackToPath, &onLabel2BackToPath},
+    {handler::loadTypedPath, &onLoadTypedPath},
 };
 
 kc_picture iconOf(int size) {

@@ -90,6 +90,64 @@ void startIn(IFileDialog *box, const std::wstring &folder) {
         box->SetFolder(item.p);
 }
 
+// Puts the name back when choosing another type changed only its extension.
+class NameKeeper : public IFileDialogEvents {
+  public:
+    explicit NameKeeper(std::wstring name) : kept_(std::move(name)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **out) override {
+        if (id == IID_IUnknown || id == IID_IFileDialogEvents) {
+            *out = static_cast<IFileDialogEvents *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE OnTypeChange(IFileDialog *box) override {
+        wchar_t *now = nullptr;
+        if (FAILED(box->GetFileName(&now)))
+            return S_OK;
+        const std::wstring current = now ? now : L"";
+        CoTaskMemFree(now);
+        kept_ = nameAfterTypeChange(kept_, current);
+        if (kept_ != current)
+            box->SetFileName(kept_.c_str());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog *) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFolderChanging(IFileDialog *, IShellItem *) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE OnFolderChange(IFileDialog *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnSelectionChange(IFileDialog *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnShareViolation(IFileDialog *, IShellItem *,
+                                               FDE_SHAREVIOLATION_RESPONSE *) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog *, IShellItem *,
+                                          FDE_OVERWRITE_RESPONSE *) override {
+        return E_NOTIMPL;
+    }
+
+  private:
+    virtual ~NameKeeper() = default;
+    std::wstring kept_;
+    ULONG references_ = 1;
+};
+
+// `name` without its last extension ("photo.png" of "photo.png.rzv").
+std::wstring withoutExtension(const std::wstring &name) {
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 // The shell's own dialog; `state` as the answerer gets it.
 bool showShellDialog(HWND parent, FileDialogState &state) {
     enterApartment();
@@ -118,20 +176,19 @@ bool showShellDialog(HWND parent, FileDialogState &state) {
             box->SetFileTypeIndex(static_cast<UINT>(state.typeIndex + 1));
     }
 
-    if (save && !state.proposedName.empty()) {
-        const PathParts proposed = split(state.proposedName);
-        startIn(box.p, proposed.folder);
-        box->SetFileName(proposed.name.c_str());
-    } else if (!state.fileName.empty()) {
-        // A save starts in the earlier file's folder with no name chosen, so
-        // that a hasty Enter never offers to write over the picture itself.
-        const PathParts earlier = split(state.fileName);
-        startIn(box.p, earlier.folder);
-        if (!save)
-            box->SetFileName(earlier.name.c_str());
-    }
-
-    if (FAILED(box->Show(parent)))
+    const DialogStart start = startOf(state);
+    startIn(box.p, start.folder);
+    if (!start.name.empty())
+        box->SetFileName(start.name.c_str());
+    // The shell changes the name's extension when another type is chosen.
+    auto *keeper = new NameKeeper(start.name);
+    DWORD cookie = 0;
+    const bool advised = SUCCEEDED(box->Advise(keeper, &cookie));
+    keeper->Release();
+    const HRESULT shown = box->Show(parent);
+    if (advised)
+        box->Unadvise(cookie);
+    if (FAILED(shown))
         return false;
     ComRef<IShellItem> result;
     if (FAILED(box->GetResult(&result.p)))
@@ -176,6 +233,31 @@ bool mayReplace(HWND parent, const std::string &gb18030Path) {
 }
 
 } // namespace
+
+DialogStart startOf(const FileDialogState &state) {
+    // The folder of the file chosen last: a bare proposed name goes there
+    // too, never into the program's own working folder.
+    const std::wstring earlier = state.fileName.empty() ? L"" : split(state.fileName).folder;
+    if (state.mode == 1 && !state.proposedName.empty()) {
+        const auto wide = rozorav::wide::pathToWide(state.proposedName);
+        if (wide && wide->find_first_of(L"\\/:") == std::wstring::npos)
+            return {earlier, *wide};
+        const PathParts proposed = split(state.proposedName);
+        return {proposed.folder, proposed.name};
+    }
+    // Without a proposal a save starts with no name, so that a hasty Enter
+    // never offers to write over the picture itself; an open starts with no
+    // name either, rather than the file chosen last (a restored picture, say).
+    return {earlier, L""};
+}
+
+std::wstring nameAfterTypeChange(const std::wstring &kept, const std::wstring &now) {
+    if (kept.empty() || now == kept)
+        return now;
+    const std::wstring keptStem = withoutExtension(kept), nowStem = withoutExtension(now);
+    const bool extensionOnly = now == keptStem || nowStem == keptStem || nowStem == kept;
+    return extensionOnly ? kept : now;
+}
 
 std::vector<FileType> fileTypesOf(std::wstring_view types) {
     std::vector<FileType> result;

@@ -21,9 +21,26 @@ struct FileDialogState {
     std::string proposedName; // a save's folder and name
 };
 
-// Runs the common dialog for `dialog` over `parent`, offering its file types.
-// An open selects the earlier file; a save proposes its proposed name or, when
-// none, starts in the earlier file's folder with no name. A save onto an
+// Where the dialog for `state` starts: the folder it shows and the name in
+// its name box. A save proposing a path starts in that path's folder with its
+// name; a save proposing a bare name, a save proposing nothing and an open
+// all start in the folder of the state's file name (the file chosen last),
+// the bare name or nothing in the name box. No folder when there is neither.
+struct DialogStart {
+    std::wstring folder, name;
+    bool operator==(const DialogStart &) const = default;
+};
+DialogStart startOf(const FileDialogState &state);
+
+// The name the name box holds after another type was chosen: the shell
+// changes the extension of the name it held (photo.png.rzv to photo.png);
+// when `now` differs from `kept` only so, `kept` comes back. A name of the
+// user's own stays as it is now.
+std::wstring nameAfterTypeChange(const std::wstring &kept, const std::wstring &now);
+
+// Runs the common dialog for `dialog` over `parent`, offering its file types,
+// starting as startOf says and keeping its name across a change of type (see
+// nameAfterTypeChange). A save onto an
 // existing file or link asks first, naming a link's target; No returns to the
 // dialog. On confirmation stores the chosen path as the file name and the
 // chosen type's index, which is remembered for the same offered types. False

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "eye_rule.h"
 #include "readable_colour.h"
 #include "tab_order.h"
 #include "wide_text.h"
@@ -85,13 +86,16 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
     return reinterpret_cast<MainWindow *>(window)->handleEdit(hwnd, message, w, l);
 }
 
-// The eye of the password box: open while the content shows; held, it shows
-// the content; clicked, it keeps it shown until clicked again.
+// The eye of the password box: open while the content shows. A press shows
+// the content; the release keeps or hides it by the one rule of both kernels
+// (eye_rule.h). The press is a hold once its timer has fired.
 struct Eye {
     HWND edit = nullptr;
-    bool checked = false;
+    bool checked = false; // shown after the last click
     bool down = false;
+    bool held = false;
 };
+constexpr UINT_PTR kEyeHoldTimer = 1;
 
 void showSecret(HWND edit, bool show) {
     SendMessageW(edit, EM_SETPASSWORDCHAR, show ? 0 : L'\x25CF', 0);
@@ -155,22 +159,41 @@ LRESULT CALLBACK eyeProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDBLCLK:
         SetCapture(hwnd);
         eye->down = true;
+        eye->held = false;
+        SetTimer(hwnd, kEyeHoldTimer, kEyeHoldMs, nullptr);
         showSecret(eye->edit, true);
         InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_TIMER:
+        if (w != kEyeHoldTimer)
+            break;
+        KillTimer(hwnd, kEyeHoldTimer);
+        eye->held = eye->down;
         return 0;
     case WM_LBUTTONUP: {
         if (!eye->down)
             return 0;
-        ReleaseCapture();
+        KillTimer(hwnd, kEyeHoldTimer);
         eye->down = false;
         RECT r;
         GetClientRect(hwnd, &r);
-        if (PtInRect(&r, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}))
-            eye->checked = !eye->checked;
+        const bool over = PtInRect(&r, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+        eye->checked = eyeShowsAfterRelease(eye->checked, eye->held, over);
+        ReleaseCapture();
         showSecret(eye->edit, eye->checked);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
+    case WM_CAPTURECHANGED:
+        // Taken away while pressed (a box opened, say): as when released off the eye.
+        if (eye && eye->down) {
+            KillTimer(hwnd, kEyeHoldTimer);
+            eye->down = false;
+            eye->checked = eyeShowsAfterRelease(eye->checked, eye->held, false);
+            showSecret(eye->edit, eye->checked);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     default:
@@ -713,6 +736,22 @@ bool MainWindow::preTranslate(const MSG &msg) {
         dispatch_(focusedLabel_, KC_EVENT_LEFT_RELEASED, 0, 0, 0);
         return true;
     }
+    // Enter in an edit box is heard by its unit; the box itself would only beep.
+    if (msg.wParam == VK_RETURN && msg.hwnd != window_) {
+        for (const Unit &u : units_)
+            if (u.edit == msg.hwnd) {
+                if (!repeat)
+                    dispatch_(u.def.id, KC_EVENT_ENTER_PRESSED, 0, 0, 0);
+                return true;
+            }
+    }
+    // Escape is the window's, wherever the keyboard is in it; it never closes
+    // the window (a dialog or message box takes its own Escape first).
+    if (msg.wParam == VK_ESCAPE) {
+        if (!repeat)
+            dispatch_(KC_WINDOW_UNIT, KC_EVENT_ESCAPE_PRESSED, 0, 0, 0);
+        return true;
+    }
     return false;
 }
 
@@ -763,6 +802,10 @@ void MainWindow::pointer(UINT message, POINT at, WPARAM keys) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         dispatch_(id, KC_EVENT_DOUBLE_CLICK, x, y, buttons);
+        break;
+    case WM_RBUTTONUP:
+        if (inside && !pressed_)
+            dispatch_(id, KC_EVENT_RIGHT_RELEASED, x, y, buttons);
         break;
     case WM_LBUTTONUP: {
         const bool moved = moving_;
@@ -822,6 +865,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         pointer(message, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, w);
@@ -979,6 +1023,13 @@ LRESULT MainWindow::handleEdit(HWND edit, UINT message, WPARAM w, LPARAM l) {
             if (PtInRect(&box, POINT{x, y}))
                 dispatch_(u->def.id, KC_EVENT_LEFT_RELEASED, x, y, buttonsOf(w));
             return r;
+        }
+        case WM_RBUTTONUP: {
+            RECT box;
+            GetClientRect(edit, &box);
+            if (PtInRect(&box, POINT{x, y}))
+                dispatch_(u->def.id, KC_EVENT_RIGHT_RELEASED, x, y, buttonsOf(w));
+            break; // then the box's own menu
         }
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:

@@ -32,7 +32,7 @@ class MainWindow {
     // ones. Tab goes through the edit boxes, then the labels bound to a
     // click, each from left to right; Enter or Space on such a label reaches
     // `dispatch` as its left-button release. The password box (编辑框3) hides
-    // its content behind an eye. `units` must outlive the window.
+    // its content behind an eye (eye_rule.h). `units` must outlive the window.
     MainWindow(std::vector<Unit> &units, const std::vector<kc_picture> &icons,
                UnitDispatch dispatch);
     ~MainWindow();
@@ -77,7 +77,8 @@ class MainWindow {
     void dropLater(uint32_t unit, std::vector<std::string> paths, POINT at);
 
     // Handles the keys the window takes before the control with the keyboard
-    // sees them (Tab, and Enter or Space on a label); true when taken.
+    // sees them (Tab; Enter or Space on a label; Enter in an edit box, heard
+    // by its unit; Escape, heard by the window's own unit); true when taken.
     bool preTranslate(const MSG &msg);
 
     LRESULT handle(UINT message, WPARAM w, LPARAM l);

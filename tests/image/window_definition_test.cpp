@@ -110,9 +110,10 @@ TEST(RealWindowDefinition, PictureLengthCountsOnlyTheStream) {
 // Record lengths: the stored lengths less what our own pictures and title
 // change. `variable` is the part of the stored length that is picture bytes
 // (or, for the title label, its text); 0 marks a record that must match the
-// stored length exactly. `added` is what our own bindings add: the window and
-// the two action labels also bind the dropped-files event, one binding of 8
-// bytes (event, handler entry) each.
+// stored length exactly. `added` is what our own bindings add, 8 bytes each
+// (event, handler entry): the window binds the dropped-files event and
+// Escape, the two action labels the dropped-files event and the right
+// button's release, the path box Enter.
 struct StoredRecord {
     size_t position;
     uint32_t length;
@@ -139,15 +140,16 @@ TEST_P(RecordLength, DiffersFromTheStoredOneOnlyByPictureAndTitleBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryUnit, RecordLength,
-                         ::testing::Values(StoredRecord{1, 1808, 1581, 8}, StoredRecord{2, 220, 0, 8},
-                                           StoredRecord{3, 204, 0}, StoredRecord{4, 114, 0},
-                                           StoredRecord{5, 220, 0, 8}, StoredRecord{6, 192, 0},
-                                           StoredRecord{7, 157, 13}, StoredRecord{8, 990, 838},
-                                           StoredRecord{9, 1132, 980}, StoredRecord{10, 1139, 987},
-                                           StoredRecord{11, 193, 51}, StoredRecord{12, 193, 51},
-                                           StoredRecord{13, 191, 49}, StoredRecord{14, 433, 291},
-                                           StoredRecord{15, 2672, 2518}, StoredRecord{16, 316, 170},
-                                           StoredRecord{17, 191, 49}, StoredRecord{18, 192, 50},
+                         ::testing::Values(StoredRecord{1, 1808, 1581, 16},
+                                           StoredRecord{2, 220, 0, 16}, StoredRecord{3, 204, 0},
+                                           StoredRecord{4, 114, 0}, StoredRecord{5, 220, 0, 16},
+                                           StoredRecord{6, 192, 0, 8}, StoredRecord{7, 157, 13},
+                                           StoredRecord{8, 990, 838}, StoredRecord{9, 1132, 980},
+                                           StoredRecord{10, 1139, 987}, StoredRecord{11, 193, 51},
+                                           StoredRecord{12, 193, 51}, StoredRecord{13, 191, 49},
+                                           StoredRecord{14, 433, 291}, StoredRecord{15, 2672, 2518},
+                                           StoredRecord{16, 316, 170}, StoredRecord{17, 191, 49},
+                                           StoredRecord{18, 192, 50},
                                            StoredRecord{19, 11127, 10985}));
 
 TEST(RealWindowDefinition, TitleLabelIsSixBytesShorterThanTheStoredOne) {

@@ -62,7 +62,7 @@ class StartUp : public ::testing::TestWithParam<Damage> {
         ASSERT_NE(startUp_, nullptr);
         image.assign(rozorav_image_bytes, rozorav_image_bytes + rozorav_image_size);
         routines.clear();
-        for (uint32_t slot = 0; slot < 15; ++slot)
+        for (uint32_t slot = 0; slot < 19; ++slot) // every entry of the handler table
             routines.push_back({16 + 48 * slot, &anyRoutine});
         std::memcpy(kc_native.magic, "WJnt", 4);
         kc_native.abi_version = KC_ABI_VERSION;

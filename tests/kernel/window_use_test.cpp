@@ -1,10 +1,13 @@
 // The window as people use it: readable text, a hidden password, the
 // keyboard, highlights that clear, the caption button, the place it comes
 // back to, and Qt's own texts in Chinese.
+#include "background_job.h"
 #include "colour.h"
+#include "kc_values.h"
 #include "units.h"
 #include "window_fixture.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -12,9 +15,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -110,15 +115,6 @@ TEST_F(WindowInUse, ThePasswordIsHiddenUntilTheEyeShowsIt) {
     EXPECT_EQ(box->displayText().indexOf(QString::fromUtf8("青岚")), -1);
     EXPECT_EQ(text("编辑框3"), "青岚竹影松风"); // the commands still read it
     EXPECT_EQ(dynamic_cast<kcore::EditWidget *>(control("编辑框1"))->eye(), nullptr);
-
-    QAbstractButton *eye = box->eye();
-    QTest::mousePress(eye, Qt::LeftButton);
-    EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "shown while held";
-    QTest::mouseRelease(eye, Qt::LeftButton);
-    EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "a click keeps it shown";
-    QTest::mouseClick(eye, Qt::LeftButton);
-    EXPECT_EQ(box->echoMode(), QLineEdit::Password) << "the next click hides it";
-    EXPECT_EQ(text("编辑框3"), "青岚竹影松风");
 }
 
 TEST_F(WindowInUse, LeavingTheWindowStraightFromALabelRestsIt) {
@@ -277,6 +273,247 @@ TEST_F(Keyboard, ProtectsAndRestoresAPictureWithoutTheMouse) {
     std::ifstream back(dir / "back.gif", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), picture);
     fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The eye, pressed in turn for each of `holdsMs` (the time from press to
+// release, carried by the events' timestamps): every press shows the
+// password; a short one toggles what stays, a hold hides it at the release.
+struct EyeCase {
+    const char *name;
+    std::vector<int> holdsMs;
+    bool shownAfter;
+};
+
+class Eye : public WindowInUse, public ::testing::WithParamInterface<EyeCase> {};
+
+TEST_P(Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
+    auto *box = dynamic_cast<kcore::EditWidget *>(control("编辑框3"));
+    ASSERT_NE(box, nullptr);
+    QAbstractButton *eye = box->eye();
+    ASSERT_NE(eye, nullptr);
+    for (int hold : GetParam().holdsMs) {
+        QTest::mousePress(eye, Qt::LeftButton);
+        EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "shown while held";
+        QTest::mouseRelease(eye, Qt::LeftButton, {}, QPoint(), hold);
+    }
+    EXPECT_EQ(box->echoMode(), GetParam().shownAfter ? QLineEdit::Normal : QLineEdit::Password);
+    EXPECT_EQ(text("编辑框3"), "青岚竹影松风");
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Eye,
+                         ::testing::Values(EyeCase{"ClickShows", {20}, true},
+                                           EyeCase{"SecondClickHides", {20, 20}, false},
+                                           EyeCase{"HoldHidesAtTheRelease", {900}, false},
+                                           EyeCase{"HoldAfterAClickHides", {20, 900}, false},
+                                           EyeCase{"ClickAfterAHoldShows", {900, 20}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The two-click flows go back a step: Escape for both labels, a right-click
+// for the label clicked; a label at its first step stays.
+class BackAStep : public Keyboard {
+  protected:
+    void atSecondSteps() {
+        setText(u::label1, "加密图片");
+        setText(u::label2, "解密图片");
+    }
+};
+
+TEST_F(BackAStep, EscapeAnywhereInTheWindowAndTheWindowStays) {
+    for (const char *where : {"编辑框1", "编辑框3", "标签2"}) {
+        atSecondSteps();
+        control(where)->setFocus();
+        ASSERT_EQ(focused(), where);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(text("标签1"), "加密路径") << where;
+        EXPECT_EQ(text("标签2"), "解密路径") << where;
+        EXPECT_TRUE(window()->isVisible()) << "Escape never closes the window";
+    }
+    setText(u::label1, "加密路径");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(text("标签1"), "加密路径");
+}
+
+TEST_F(BackAStep, ARightClickTakesBackOnlyTheLabelClicked) {
+    struct Case {
+        const char *clicked;
+        const char *label1, *label2; // after the click
+    };
+    const Case cases[] = {{"标签1", "加密路径", "解密图片"}, {"标签2", "加密图片", "解密路径"}};
+    for (const Case &c : cases) {
+        atSecondSteps();
+        QTest::mouseClick(control(c.clicked), Qt::RightButton);
+        EXPECT_EQ(text("标签1"), c.label1) << c.clicked;
+        EXPECT_EQ(text("标签2"), c.label2) << c.clicked;
+    }
+    QTest::mouseClick(control("标签1"), Qt::RightButton);
+    EXPECT_EQ(text("标签1"), "加密路径") << "the first step stays";
+}
+
+// While work runs, the keys and the right button move nothing: they would
+// act inside the running command.
+TEST_F(BackAStep, NothingMovesWhileWorkRuns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string picture = dir.filePath("photo.gif").toStdString();
+    std::ofstream(picture, std::ios::binary) << "GIF89a picture";
+    setText(u::edit1, picture.c_str());
+    setText(u::label1, "加密路径");
+    setText(u::label2, "解密图片");
+    struct Job {
+        std::atomic<bool> release{false};
+        static void run(void *context, kc_report_progress, void *) {
+            auto *job = static_cast<Job *>(context);
+            while (!job->release.load())
+                std::this_thread::yield();
+        }
+    } job;
+    QTimer::singleShot(0, [&] {
+        key(Qt::Key_Escape);
+        QTest::mouseClick(control("标签2"), Qt::RightButton);
+        key(Qt::Key_Return); // in the path box
+        job.release = true;
+    });
+    kcore::runJob(window(), &Job::run, &job);
+    QApplication::processEvents();
+    EXPECT_EQ(text("标签1"), "加密路径");
+    EXPECT_EQ(text("标签2"), "解密图片");
+}
+
+// Enter in the path box loads what was typed there, the command chosen by
+// the file's content, as a file dropped on the window.
+TEST_F(Keyboard, EnterInThePathBoxLoadsTheTypedPath) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string picture = dir.filePath("photo.gif").toStdString();
+    const std::string sealed = dir.filePath("photo.rzv").toStdString();
+    std::ofstream(picture, std::ios::binary) << "GIF89a picture";
+    std::ofstream(sealed, std::ios::binary) << "tail@#$---@#$pw@#$---@#$head";
+    struct Case {
+        std::string path;
+        const char *label1, *label2;
+        const char *message; // the start of the message shown, if any
+    };
+    const Case cases[] = {
+        {picture, "加密图片", "解密路径", nullptr},
+        {sealed, "加密路径", "解密图片", nullptr},
+        {dir.filePath("missing.gif").toStdString(), "加密路径", "解密路径", "文件无法读取："},
+    };
+    for (const Case &c : cases) {
+        setText(u::label1, "加密路径");
+        setText(u::label2, "解密路径");
+        window_test::ModalAnswers answers;
+        if (c.message)
+            answers.messageBox();
+        auto *box = static_cast<QLineEdit *>(control("编辑框1"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(c.path));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return answers.done(); })) << c.path;
+        EXPECT_EQ(text("标签1"), c.label1) << c.path;
+        EXPECT_EQ(text("标签2"), c.label2) << c.path;
+        EXPECT_EQ(text("编辑框1"), c.path);
+        if (c.message) {
+            ASSERT_EQ(answers.messages.size(), 1u);
+            EXPECT_EQ(answers.messages[0].rfind(c.message, 0), 0u) << answers.messages[0];
+        }
+    }
+}
+
+// What a file dialog shows as it opens, and its name field after the user
+// picked another type (with the keyboard, as a user would).
+struct DialogSeen {
+    std::string folder, name, nameAfterTypeChange;
+};
+
+class Dialogs : public WindowInUse {
+  protected:
+    // Shows 通用对话框1 with these properties; `typed`, when set, is typed
+    // into the name field before the type changes.
+    DialogSeen show(int mode, const std::string &fileName, const std::string &proposed,
+                    const char *types, const QString &typed = {}) {
+        write(KC_PROP_DIALOG_MODE, mode);
+        writeText(KC_PROP_FILE_NAME, fileName);
+        writeText(KC_PROP_FILE_TYPES, types);
+        writeText(KC_PROP_PROPOSED_NAME, proposed);
+        DialogSeen seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            poll.stop();
+            auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+            auto *combo = d->findChild<QComboBox *>("fileTypeCombo");
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(combo, nullptr);
+            seen.folder = d->directory().absolutePath().toStdString();
+            seen.name = name->text().toStdString();
+            if (!typed.isEmpty()) {
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+            }
+            combo->setFocus();
+            QTest::keyClick(combo, combo->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+            seen.nameAfterTypeChange = name->text().toStdString();
+            d->reject();
+        });
+        poll.start(5);
+        const kc_value dialog = rozorav::values::control(u::dialog1);
+        kc_value result{};
+        EXPECT_EQ(kcore::Session::get().command(KC_CMD_SHOW_DIALOG, &dialog, 1, &result), KC_OK);
+        return seen;
+    }
+    void write(kc_property p, int64_t value) {
+        const kc_value v = rozorav::values::integer(value);
+        ASSERT_EQ(kcore::Session::get().writeProperty(KC_MAIN_WINDOW, u::dialog1, p, &v), KC_OK);
+    }
+    void writeText(kc_property p, const std::string &utf8) {
+        const std::string gbk = rozorav::gbk::convert(utf8, "UTF-8", "GB18030").value();
+        const kc_value v = rozorav::values::text(gbk.c_str());
+        ASSERT_EQ(kcore::Session::get().writeProperty(KC_MAIN_WINDOW, u::dialog1, p, &v), KC_OK);
+    }
+};
+
+// Every dialog opens beside the chosen file; only a save's proposal fills
+// the name field.
+TEST_F(Dialogs, OpenBesideTheFileChosenLast) {
+    QTemporaryDir chosen, other;
+    ASSERT_TRUE(chosen.isValid() && other.isValid());
+    const std::string last = chosen.filePath("restored.gif").toStdString();
+    const std::string elsewhere = other.filePath("photo.png.rzv").toStdString();
+    struct Case {
+        const char *name;
+        int mode;
+        std::string proposed;
+        std::string folder, field;
+    };
+    const Case cases[] = {
+        {"open", 0, "", chosen.path().toStdString(), ""},
+        {"save, nothing proposed", 1, "", chosen.path().toStdString(), ""},
+        {"save, a bare name proposed", 1, "photo.gif", chosen.path().toStdString(), "photo.gif"},
+        {"save, a path proposed", 1, elsewhere, other.path().toStdString(), "photo.png.rzv"},
+    };
+    for (const Case &c : cases) {
+        const DialogSeen seen = show(c.mode, last, c.proposed, "所有文件 (*)");
+        EXPECT_EQ(seen.folder, c.folder) << c.name;
+        EXPECT_EQ(seen.name, c.field) << c.name;
+    }
+}
+
+// Qt would give the name the new type's suffix; the name field keeps the
+// proposed name, or the one the user typed.
+TEST_F(Dialogs, AnotherTypeLeavesTheNameAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string proposed = dir.filePath("photo.png.rzv").toStdString();
+    const char *types = "加密格式 (*.rzv);;图片 (*.png);;旧格式 (*)";
+    EXPECT_EQ(show(1, "", proposed, types).nameAfterTypeChange, "photo.png.rzv");
+    EXPECT_EQ(show(1, "", proposed, types, "mine.txt").nameAfterTypeChange, "mine.txt");
 }
 
 } // namespace

@@ -194,3 +194,127 @@ TEST_F(ChooseFileTest, CancelAfterDecliningToReplaceChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a dialog starts: beside the file chosen last unless a save proposes
+// a path; only a save's proposal fills the name box.
+struct StartCase {
+    const char *name;
+    int64_t mode;
+    const char *fileName, *proposed;
+    kcore::DialogStart start;
+};
+
+class DialogStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(DialogStartTest, BesideTheChosenFile) {
+    const StartCase &c = GetParam();
+    const FileDialogState state{c.mode, c.fileName, "", 0, c.proposed};
+    EXPECT_EQ(kcore::startOf(state), c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogStartTest,
+    ::testing::Values(
+        StartCase{"OpenLeavesTheNameEmpty", 0, "C:\\pics\\back.gif", "", {L"C:\\pics", L""}},
+        StartCase{"OpenIgnoresAProposal", 0, "C:\\pics\\a.rzv", "C:\\x\\b.gif", {L"C:\\pics", L""}},
+        StartCase{"SaveOfAPath", 1, "C:\\pics\\a.rzv", "D:\\out\\a.gif", {L"D:\\out", L"a.gif"}},
+        StartCase{
+            "SaveOfABareName", 1, "C:\\pics\\a.rzv", "photo.png", {L"C:\\pics", L"photo.png"}},
+        StartCase{"SaveOfNothing", 1, "C:\\pics\\a.rzv", "", {L"C:\\pics", L""}},
+        StartCase{"AtADrivesRoot", 1, "C:\\a.rzv", "", {L"C:\\", L""}},
+        StartCase{"NothingChosenYet", 0, "", "", {L"", L""}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct TypeChangeCase {
+    const char *name;
+    const wchar_t *kept, *now, *after;
+};
+
+class TypeChangeTest : public ::testing::TestWithParam<TypeChangeCase> {};
+
+TEST_P(TypeChangeTest, OnlyTheShellsExtensionChangeIsUndone) {
+    const TypeChangeCase &c = GetParam();
+    EXPECT_EQ(kcore::nameAfterTypeChange(c.kept, c.now), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, TypeChangeTest,
+    ::testing::Values(
+        TypeChangeCase{"ExtensionDropped", L"photo.png.rzv", L"photo.png", L"photo.png.rzv"},
+        TypeChangeCase{"ExtensionReplaced", L"photo.png.rzv", L"photo.png.png", L"photo.png.rzv"},
+        TypeChangeCase{"ExtensionAdded", L"photo", L"photo.rzv", L"photo"},
+        TypeChangeCase{"Unchanged", L"photo.png.rzv", L"photo.png.rzv", L"photo.png.rzv"},
+        TypeChangeCase{"TypedByTheUser", L"photo.png.rzv", L"mine.gif", L"mine.gif"},
+        TypeChangeCase{"NothingProposed", L"", L"a.rzv", L"a.rzv"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The shell's own dialog under Wine: another type chosen as a user would
+// (the type box's selection, then its notification) leaves the proposed
+// name whole, where the shell would have made it photo.png.png.
+std::wstring seenName;
+bool seenDialog = false;
+
+BOOL CALLBACK collectEdits(HWND w, LPARAM out) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    auto &found = *reinterpret_cast<std::vector<HWND> *>(out);
+    if (lstrcmpiW(cls, L"Edit") == 0 || lstrcmpiW(cls, L"ComboBox") == 0)
+        found.push_back(w);
+    return TRUE;
+}
+
+std::wstring textOf(HWND w) {
+    wchar_t buffer[MAX_PATH] = {};
+    GetWindowTextW(w, buffer, MAX_PATH);
+    return buffer;
+}
+
+BOOL CALLBACK findDialog(HWND w, LPARAM out) {
+    if (IsWindowVisible(w) && textOf(w) == L"Rozorav") {
+        *reinterpret_cast<HWND *>(out) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK changeTypeThenCancel(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog)
+        return;
+    KillTimer(nullptr, timer);
+    seenDialog = true;
+    std::vector<HWND> controls;
+    EnumChildWindows(dialog, collectEdits, reinterpret_cast<LPARAM>(&controls));
+    for (HWND c : controls) {
+        wchar_t cls[16] = {};
+        GetClassNameW(c, cls, 16);
+        if (lstrcmpiW(cls, L"ComboBox") == 0 && SendMessageW(c, CB_GETCOUNT, 0, 0) == 2) {
+            SendMessageW(c, CB_SETCURSEL, 1, 0);
+            SendMessageW(GetParent(c), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(c));
+        }
+    }
+    for (HWND c : controls)
+        if (textOf(c).rfind(L"photo", 0) == 0)
+            seenName = textOf(c);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(PrivateSettings, TheShellDialogKeepsTheProposedNameAcrossTypes) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    FileDialogState dialog{1, "", "\xBC\xD3\xC3\xDC (*.rzv);;\xCD\xBC\xC6\xAC (*.png)", 0,
+                           programPath(std::wstring(temp) + L"photo.png.rzv")};
+    seenName.clear();
+    seenDialog = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, changeTypeThenCancel);
+    EXPECT_FALSE(kcore::chooseFile(nullptr, dialog)) << "cancelled";
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(seenDialog);
+    EXPECT_EQ(seenName, L"photo.png.rzv");
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "units.h"
 
 #include "dropped_files.h"
+#include "win32/background_job.h"
 #include "win32/dialogs.h"
 #include "win32/message_boxes.h"
 #include "win32/settings.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -440,6 +442,178 @@ class OpenWith : public Win32Window {
 TEST_F(OpenWith, FilesNamedAtStartAreDroppedOnTheWindow) {
     EXPECT_EQ(heard.unit, u::window);
     EXPECT_EQ(heard.paths, (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
+}
+
+} // namespace
+
+namespace {
+
+// The eye pressed in turn: a hold is a press whose timer fired before the
+// release. Every press shows the password; a short one toggles what stays, a
+// hold hides it at the release.
+struct EyeCase {
+    const char *name;
+    std::vector<bool> holds;
+    bool shownAfter;
+};
+
+class Win32Eye : public Win32Window, public ::testing::WithParamInterface<EyeCase> {};
+
+TEST_P(Win32Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
+    HWND password = edit(u::edit3);
+    HWND eye = GetWindow(password, GW_CHILD);
+    ASSERT_NE(eye, nullptr);
+    const auto shown = [&] { return SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0) == 0; };
+    for (bool hold : GetParam().holds) {
+        SendMessageW(eye, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        EXPECT_TRUE(shown()) << "shown while held";
+        if (hold)
+            SendMessageW(eye, WM_TIMER, 1, 0); // the hold timer, as it fires
+        SendMessageW(eye, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    }
+    EXPECT_EQ(shown(), GetParam().shownAfter);
+    EXPECT_EQ(text(u::edit3), "青岚竹影松风");
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Win32Eye,
+                         ::testing::Values(EyeCase{"ClickShows", {false}, true},
+                                           EyeCase{"SecondClickHides", {false, false}, false},
+                                           EyeCase{"HoldHidesAtTheRelease", {true}, false},
+                                           EyeCase{"HoldAfterAClickHides", {false, true}, false},
+                                           EyeCase{"ClickAfterAHoldShows", {true, false}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The two-click flows go back a step: Escape for both labels, a right-click
+// for the label clicked; a label at its first step stays.
+class StepKeys : public Win32Window {
+  protected:
+    void caption(uint32_t unit, const char *utf8) {
+        const std::string gbk = *rozorav::gbk::fromUtf8(utf8);
+        const kc_value v = rozorav::values::text(gbk.c_str());
+        ASSERT_EQ(Session::get().writeProperty(KC_MAIN_WINDOW, unit, KC_PROP_TEXT, &v), KC_OK);
+    }
+    void atSecondSteps() {
+        caption(u::label1, "加密图片");
+        caption(u::label2, "解密图片");
+    }
+};
+
+TEST_F(StepKeys, EscapeAnywhereInTheWindowAndTheWindowStays) {
+    for (HWND where : {edit(u::edit1), edit(u::edit3), window()}) {
+        atSecondSteps();
+        SetFocus(where);
+        key(VK_ESCAPE);
+        EXPECT_EQ(text(u::label1), "加密路径");
+        EXPECT_EQ(text(u::label2), "解密路径");
+        EXPECT_TRUE(IsWindowVisible(window())) << "Escape never closes the window";
+    }
+    caption(u::label1, "加密路径");
+    key(VK_ESCAPE);
+    EXPECT_EQ(text(u::label1), "加密路径");
+}
+
+TEST_F(StepKeys, ARightClickTakesBackOnlyTheLabelClicked) {
+    struct Case {
+        uint32_t clicked;
+        const char *label1, *label2; // after the click
+    };
+    const Case cases[] = {{u::label1, "加密路径", "解密图片"}, {u::label2, "加密图片", "解密路径"}};
+    for (const Case &c : cases) {
+        atSecondSteps();
+        const RECT r = box(c.clicked);
+        mouse(WM_RBUTTONDOWN, r.left + 5, r.top + 5, MK_RBUTTON);
+        mouse(WM_RBUTTONUP, r.left + 5, r.top + 5);
+        EXPECT_EQ(text(u::label1), c.label1) << c.clicked;
+        EXPECT_EQ(text(u::label2), c.label2) << c.clicked;
+    }
+}
+
+// While work runs, the keys and the right button move nothing: they would
+// act inside the running command. The job ends once the thread's queue is
+// empty, when the timer's message comes.
+std::atomic<bool> jobMayEnd{false};
+void waitForTheTimer(void *, kc_report_progress, void *) {
+    while (!jobMayEnd.load())
+        Sleep(1);
+}
+
+TEST_F(StepKeys, NothingMovesWhileWorkRuns) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring picture =
+        std::wstring(temp) + L"rozorav-busy-" + std::to_wstring(GetCurrentProcessId()) + L".gif";
+    HANDLE f = CreateFileW(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(f, "GIF89a", 6, &written, nullptr);
+    CloseHandle(f);
+    SetWindowTextW(edit(u::edit1), picture.c_str());
+    caption(u::label1, "加密路径");
+    caption(u::label2, "解密图片");
+    SetFocus(edit(u::edit1));
+    const RECT l2 = box(u::label2);
+    PostMessageW(edit(u::edit1), WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(window(), WM_RBUTTONUP, 0, MAKELPARAM(l2.left + 5, l2.top + 5));
+    PostMessageW(edit(u::edit1), WM_KEYDOWN, VK_RETURN, 1);
+    jobMayEnd = false;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        jobMayEnd = true;
+    });
+    kcore::runJob(window(), &waitForTheTimer, nullptr);
+    pump();
+    EXPECT_EQ(text(u::label1), "加密路径");
+    EXPECT_EQ(text(u::label2), "解密图片");
+    EXPECT_TRUE(boxesShown_.empty());
+    DeleteFileW(picture.c_str());
+}
+
+// Enter in the path box loads what was typed there, the command chosen by
+// the file's content, as a file dropped on the window.
+TEST_F(StepKeys, EnterInThePathBoxLoadsTheTypedPath) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder =
+        std::wstring(temp) + L"rozorav-enter-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const auto make = [&](const wchar_t *name, const std::string &content) {
+        const std::wstring path = folder + name;
+        HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        WriteFile(f, content.data(), DWORD(content.size()), &written, nullptr);
+        CloseHandle(f);
+        return path;
+    };
+    struct Case {
+        std::wstring path;
+        const char *label1, *label2;
+        const wchar_t *message; // the start of the message shown, if any
+    };
+    const Case cases[] = {
+        {make(L"photo.gif", "GIF89a picture"), "加密图片", "解密路径", nullptr},
+        {make(L"photo.rzv", "tail@#$---@#$pw@#$---@#$head"), "加密路径", "解密图片", nullptr},
+        {folder + L"missing.gif", "加密路径", "解密路径", L"文件无法读取："},
+    };
+    for (const Case &c : cases) {
+        caption(u::label1, "加密路径");
+        caption(u::label2, "解密路径");
+        boxesShown_.clear();
+        SetWindowTextW(edit(u::edit1), c.path.c_str());
+        SetFocus(edit(u::edit1));
+        key(VK_RETURN);
+        EXPECT_EQ(text(u::label1), c.label1);
+        EXPECT_EQ(text(u::label2), c.label2);
+        if (c.message) {
+            ASSERT_EQ(boxesShown_.size(), 1u);
+            EXPECT_EQ(boxesShown_[0].rfind(c.message, 0), 0u);
+        } else {
+            EXPECT_TRUE(boxesShown_.empty());
+        }
+    }
+    for (const wchar_t *name : {L"photo.gif", L"photo.rzv"})
+        DeleteFileW((folder + name).c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+// The keys and the right button on the two-click flows: Escape, or a
+// right-click on an action label, takes a label at its second step back to
+// its first, so that another file can be chosen (after a wrong password, say);
+// Enter in the path box loads the path typed there, as if chosen.
+#include "commands.h"
+
+#include "kernel_calls.h"
+#include "messages.h"
+#include "path_step.h"
+#include "several_files.h"
+#include "texts.h"
+#include "units.h"
+
+#include <string>
+
+namespace rozorav {
+namespace {
+
+struct Steps {
+    uint32_t label;
+    const char *pathCaption;
+    const char *pictureCaption;
+};
+
+constexpr Steps kEncrypt{unit::label1, texts::encryptPathStep, texts::encryptPictureStep};
+constexpr Steps kDecrypt{unit::label2, texts::decryptPathStep, texts::decryptPictureStep};
+
+// A label at its second step reads its first again; any other caption stays.
+void backToPathStep(const Steps &steps) {
+    Outcome<Text> caption = kernel::readText(steps.label, KC_PROP_TEXT);
+    if (caption.ok && caption.value == steps.pictureCaption)
+        kernel::writeText(steps.label, KC_PROP_TEXT, steps.pathCaption);
+}
+
+} // namespace
+
+extern "C" void onBackToPathSteps(int32_t, int32_t, int32_t) {
+    backToPathStep(kEncrypt);
+    backToPathStep(kDecrypt);
+}
+
+extern "C" void onLabel1BackToPath(int32_t, int32_t, int32_t) {
+    backToPathStep(kEncrypt);
+}
+
+extern "C" void onLabel2BackToPath(int32_t, int32_t, int32_t) {
+    backToPathStep(kDecrypt);
+}
+
+extern "C" void onLoadTypedPath(int32_t, int32_t, int32_t) {
+    Outcome<Text> typed = kernel::readText(unit::edit1, KC_PROP_TEXT);
+    if (!typed.ok) {
+        reportFileFailure(messages::cannotRead, "", typed.reason);
+        return;
+    }
+    if (typed.value.view().empty())
+        return;
+    const std::string path(typed.value.view());
+    // As one file dropped on the window: its content says which command's
+    // path step it is.
+    if (workFor(path) == Work::restore)
+        loadPath(unit::label2, texts::decryptPictureStep, path);
+    else
+        loadPath(unit::label1, texts::encryptPictureStep, path);
+}
+
+} // namespace rozorav
