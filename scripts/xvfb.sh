@@ -74,7 +74,9 @@ start_xvfb() {
   [ -s "$log_dir/display" ] || { cat "$log_dir/xvfb.log" >&2; return 1; }
   export DISPLAY=":$(cat "$log_dir/display")"
   export XAUTHORITY="$log_dir/xauthority"
-  xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
+  : >"$XAUTHORITY"
+  xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" ||
+    { echo "could not write the key of $DISPLAY" >&2; return 1; }
 }
 
 # Starts openbox on DISPLAY, its output to LOG, and returns once it manages
@@ -88,7 +90,8 @@ start_window_manager() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done
-  echo "openbox did not start: $(cat "$1")" >&2
+  echo "openbox did not start on $DISPLAY: $(cat "$1")" >&2
+  echo "keys: $(xauth -f "$XAUTHORITY" list 2>&1); the display now: $(xdpyinfo 2>&1 | head -n 2)" >&2
   return 1
 }
 

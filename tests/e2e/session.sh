@@ -23,6 +23,7 @@ start_display() {
   unset QT_QPA_PLATFORM # the real program on the real (virtual) display
   start_xvfb "$WORK" || fail "Xvfb did not start"
   start_window_manager "$WORK/openbox.log" || fail "the window manager did not start"
+  ROOT_WIN=$(($(xwininfo -root | awk '/Window id:/ {print $4}')))
 }
 
 fail() {
@@ -107,30 +108,66 @@ click_at() {
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
 
+# The window manager's frame around a window: its ancestor just below the root.
+frame_of() {
+  local window=$1 parent
+  while parent=$(xwininfo -id "$window" -tree 2>/dev/null | awk '/Parent window id:/ {print $4}') &&
+    [ -n "$parent" ]; do
+    [ "$((parent))" -eq "$ROOT_WIN" ] && { echo "$((window))"; return 0; }
+    window=$parent
+  done
+  return 1
+}
+# True when the pointer is over the main window and nothing else: a dialog the
+# program has closed keeps its frame on the screen until the window manager
+# has seen it go, and a click there goes to that empty frame.
+pointer_on_main() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  [ -n "${WINDOW:-}" ] && [ "$WINDOW" = "$(frame_of "$MAIN_WIN")" ]
+}
+
 # Clicks and waits for a dialog or message box to open. The click waits for
-# the window manager to have handed the keyboard back to the main window after
-# the last dialog: a click while it does so is taken by the window manager.
+# the keyboard to be back on the main window after the last dialog and for the
+# pointer to be over it.
 click_for_dialog() {
   wait_windows 1
   wait_keyboard_on main
-  click_at "$1" "$2"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
+  xdotool mousemove "$((X + $1))" "$((Y + $2))"
+  await "the pointer did not get onto the main window at $1,$2" pointer_on_main
+  xdotool click 1
   await "no dialog opened after a click at $1,$2" at_least_windows 2
 }
 at_least_windows() { [ "$(window_count)" -ge "$1" ]; }
+
+# The dialog or message box that has the keyboard now (after wait_keyboard_on dialog).
+DIALOG=
+take_dialog() { DIALOG=$(xdotool getactivewindow); }
+dialog_gone() { ! xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | grep -qx "$DIALOG"; }
+# Presses KEYS in the dialog taken last and waits until it has closed, so that
+# whatever opens next (a message box) is not taken for it.
+close_dialog_with() {
+  xdotool key "$@"
+  await "the dialog did not close" dialog_gone
+}
 
 # Answers the file dialog that is open now with a path, typed as a user would.
 answer_dialog() {
   wait_windows 2
   wait_keyboard_on dialog
+  take_dialog
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
-  xdotool key Return
+  close_dialog_with Return
 }
 
 # Closes the message box that is open now.
 close_message() {
   wait_windows 2
   wait_keyboard_on dialog
-  xdotool key Return
+  take_dialog
+  close_dialog_with Return
   wait_windows 1
 }

@@ -31,10 +31,11 @@ is_strong() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89525a56 ]; }
 answer_dialog_completing() {
   wait_windows 2
   wait_keyboard_on dialog
+  take_dialog
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
   await "no completion of $1 came up" completion_shown
-  xdotool key Down Return
+  close_dialog_with Down Return
 }
 completion_shown() {
   [ "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l)" -ge 3 ]
@@ -70,7 +71,8 @@ click_for_dialog 370 280
 # beside the protected file: Enter takes it.
 rm "$PICTURE"
 wait_keyboard_on dialog
-xdotool key Return
+take_dialog
+close_dialog_with Return
 wait_message
 cmp "$WORK/original" "$PICTURE" || fail "the restored picture differs or has another name"
 import -window root "$ARTIFACTS/strong-round-trip.png"
