@@ -62,8 +62,11 @@ start_xvfb() {
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   # The server takes the key from this file whatever display it gets.
   xauth -q -f "$log_dir/xvfb.auth" add :0 . "$cookie" 2>/dev/null
-  # Xvfb picks a free number and writes it once it is ready.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$log_dir/xvfb.auth" \
+  # Xvfb picks a free number and writes it once it is ready. Without
+  # -noreset it starts over each time its last client leaves, and a client
+  # connecting meanwhile is dropped: openbox, started while a first xprop
+  # asks whether it is up yet, then "failed to open the display".
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$log_dir/xvfb.auth" \
     3>"$log_dir/display" 2>"$log_dir/xvfb.log" &
   XVFB_PID=$!
   local deadline=$((SECONDS + 30))
