@@ -7,10 +7,7 @@ set -u
 ROZORAV="$1"
 SIZE_MIB="${2:-256}"
 FORMAT="${3:-strong}"
-WORK=$(mktemp -d /tmp/rozorav-mem.XXXXXX)
-mkdir -p "$WORK/home"
 . "$(dirname "$0")/../tests/e2e/session.sh"
-trap 'stop_display; rm -rf "$WORK"' EXIT
 
 head -c "$((SIZE_MIB * 1024 * 1024))" /dev/urandom >"$WORK/photo.gif"
 # The legacy format as chosen once in the save dialog; the strong one with a
@@ -34,7 +31,7 @@ click_for_dialog 60 280;  answer_dialog "$WORK/photo.rzv";  wait_message
 protect_peak=$(peak)
 # A fresh start, so the restore's peak is measured on its own: a peak is the
 # highest mark since the process began.
-kill "$APP_PID"; wait "$APP_PID" 2>/dev/null
+stop_program
 start
 restore_base=$(peak)
 click_for_dialog 370 280; answer_dialog "$WORK/photo.rzv";  wait_windows 1

@@ -7,10 +7,7 @@
 set -u
 ROZORAV="$1"
 CLI="$2"
-WORK=$(mktemp -d /tmp/rozorav-e2e.XXXXXX)
-mkdir -p "$WORK/home"
 . "$(dirname "$0")/session.sh"
-trap stop_display EXIT
 
 head -c 30001 /dev/urandom >"$WORK/photo.gif"
 printf '%s' '青岚竹影松风' >"$WORK/password"
@@ -25,16 +22,16 @@ import -window root "${E2E_ARTIFACTS:-$WORK}/open-with.png"
 # 标签2 at (335, 268) already reads 解密图片: one click asks where to save.
 click_for_dialog 370 280; answer_dialog "$WORK/back.gif"; close_message
 cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
-kill "$APP_PID"; wait "$APP_PID" 2>/dev/null; APP_PID=""
+stop_program
 
 head -c 5000 /dev/urandom >"$WORK/one.gif"
 head -c 7000 /dev/urandom >"$WORK/two.gif"
 remember_save_type 1
 # The summary may open before the window has the keyboard: the window is the
 # one 440 pixels wide.
-HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$ROZORAV" "$WORK/one.gif" two.gif \
-  >"$WORK/rozorav.log" 2>&1 &
-APP_PID=$!
+start_owned env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
+  XDG_RUNTIME_DIR="$WORK/runtime" "$ROZORAV" "$WORK/one.gif" two.gif >"$WORK/rozorav.log" 2>&1
+APP_PID=$OWNED_PID
 wait_windows 2
 for w in $(xdotool search --onlyvisible --name '^Rozorav$'); do
   [ "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')" = 440 ] && MAIN_WIN=$w
@@ -48,6 +45,4 @@ for f in one two; do
     --password-file "$WORK/password" || fail "rozorav-cli could not restore $f.gif.rzv"
   cmp "$WORK/$f.gif" "$WORK/$f-back.gif" || fail "$f.gif came back different"
 done
-cd /
-rm -rf "$WORK"
 echo "open with: files named on the command line are loaded or done as dropped"

@@ -6,10 +6,7 @@
 set -u
 ROZORAV="$1"
 CLI="$2"
-WORK=$(mktemp -d /tmp/rozorav-e2e.XXXXXX)
-mkdir -p "$WORK/home"
 . "$(dirname "$0")/session.sh"
-trap stop_display EXIT
 
 head -c 40001 /dev/urandom >"$WORK/photo.gif"
 printf '%s' '青岚竹影松风' >"$WORK/password"
@@ -38,10 +35,8 @@ import -window root "${E2E_ARTIFACTS:-$WORK}/round-trip.png"
 # The close button: 图形按钮3 at 120, 6 in the panel at the window's right end.
 eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
 click_at $((WIDTH - 143 + 128)) 12
-for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the close button did not end the program"
+await "the close button did not end the program" program_ended
 wait "$APP_PID"; code=$?
 APP_PID=""
 [ "$code" -eq 0 ] || fail "exit code $code"
-rm -rf "$WORK"
 echo "round trip: window and rozorav-cli restore each other's files byte for byte"

@@ -7,10 +7,8 @@
 set -u
 ROZORAV="$1"
 OUT="${2:-$(dirname "$0")/../../docs}"
-WORK=$(mktemp -d /tmp/rozorav-shots.XXXXXX)
-mkdir -p "$WORK/home" "$OUT"
 . "$(dirname "$0")/session.sh"
-trap 'stop_display; rm -rf "$WORK"' EXIT
+mkdir -p "$OUT"
 
 MARGIN=12
 
@@ -41,7 +39,7 @@ eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
 point_at $((WIDTH - 143 + 128)) 12
 shoot "$OUT/screenshot-lit.png"
 
-kill "$APP_PID"; wait "$APP_PID" 2>/dev/null; APP_PID=""
+stop_program
 head -c 3000 /dev/urandom >"$WORK/photo.gif"
 head -c 3000 /dev/urandom >"$WORK/holiday.gif"
 printf 'kept' >"$WORK/holiday.gif.rzv"

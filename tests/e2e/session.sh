@@ -1,35 +1,75 @@
 # Shared by the end-to-end scripts: a private X display with a window manager,
 # and small helpers to drive the real program as a user would.
-# Expects ROZORAV (the program) and WORK (a scratch folder) to be set.
+# Expects ROZORAV (the program) to be set. Makes WORK, a scratch folder that
+# the exit removes, together with everything started here; on a failure the
+# screenshot and the logs go to E2E_ARTIFACTS (when set) first.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e.XXXXXX")
+mkdir -p "$WORK/home" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+end_session() {
+  stop_display
+  cd / && rm -rf "$WORK"
+}
+trap end_session EXIT
+# A signal ends the script, through the exit above.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 start_display() {
   unset QT_QPA_PLATFORM # the real program on the real (virtual) display
   start_xvfb "$WORK" || fail "Xvfb did not start"
   start_window_manager "$WORK/openbox.log" || fail "the window manager did not start"
-}
-
-stop_display() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null || true
+  ROOT_WIN=$(($(xwininfo -root | awk '/Window id:/ {print $4}')))
 }
 
 fail() {
   echo "FAIL: $*" >&2
-  import -window root "$WORK/failure.png" 2>/dev/null && echo "screenshot: $WORK/failure.png" >&2
+  local keep=${E2E_ARTIFACTS:-}
+  if [ -n "$keep" ] && mkdir -p "$keep"; then
+    local name
+    name=$(basename "$0" .sh)-failure
+    import -window root "$keep/$name.png" 2>/dev/null && echo "screenshot: $keep/$name.png" >&2
+    for log in rozorav.log openbox.log xvfb.log; do
+      [ -s "$WORK/$log" ] && cp "$WORK/$log" "$keep/$name-$log"
+    done
+  fi
   exit 1
+}
+
+# Waits up to 60 s for a condition (a command) to hold, polling; fails with
+# WHAT otherwise. The time is a bound for a test gone wrong, never a pause.
+await() {
+  local what=$1 deadline=$((SECONDS + 60))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
+  done
 }
 
 # Starts the program with the given arguments (files to open) and waits for its window.
 start_program() {
-  HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$ROZORAV" "$@" >"$WORK/rozorav.log" 2>&1 &
-  APP_PID=$!
-  MAIN_WIN=$(timeout 10 xdotool search --sync --onlyvisible --name '^Rozorav$' | head -n1) ||
-    fail "the window did not appear"
+  start_owned env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
+    XDG_RUNTIME_DIR="$WORK/runtime" "$ROZORAV" "$@" >"$WORK/rozorav.log" 2>&1
+  APP_PID=$OWNED_PID
+  await "the window did not appear" main_window_shown
   wait_keyboard_on main
+}
+main_window_shown() {
+  MAIN_WIN=$(xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | head -n1)
+  [ -n "$MAIN_WIN" ]
+}
+
+program_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+
+# Ends the program and whatever it started.
+stop_program() {
+  stop_group "$APP_PID"
+  APP_PID=
 }
 
 # Number of visible top-level windows titled Rozorav (the window, dialogs, message boxes).
@@ -39,25 +79,26 @@ window_count() { xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | w
 # ("main") or to another Rozorav window, the dialog or message box just opened
 # ("dialog").
 wait_keyboard_on() {
+  await "the keyboard did not go to the $1 window" keyboard_on "$1"
+}
+keyboard_on() {
   local active
-  for _ in $(seq 200); do
-    active=$(xdotool getactivewindow 2>/dev/null) || active=
-    if [ -n "$active" ]; then
-      if [ "$1" = main ]; then
-        [ "$active" = "$MAIN_WIN" ] && return 0
-      elif [ "$active" != "$MAIN_WIN" ] &&
-        xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | grep -qx "$active"; then
-        return 0
-      fi
-    fi
-    sleep 0.05
-  done
-  fail "the keyboard did not go to the $1 window"
+  active=$(xdotool getactivewindow 2>/dev/null) || return 1
+  [ -n "$active" ] || return 1
+  if [ "$1" = main ]; then
+    [ "$active" = "$MAIN_WIN" ]
+  else
+    [ "$active" != "$MAIN_WIN" ] &&
+      xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | grep -qx "$active"
+  fi
 }
 
 wait_windows() {
-  for _ in $(seq 200); do [ "$(window_count)" -eq "$1" ] && return 0; sleep 0.05; done
-  fail "expected $1 Rozorav windows, saw $(window_count)"
+  local deadline=$((SECONDS + 60))
+  until [ "$(window_count)" -eq "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "expected $1 Rozorav windows, saw $(window_count)"
+    sleep 0.05
+  done
 }
 
 # Clicks at a point of the main window's client area.
@@ -67,31 +108,67 @@ click_at() {
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
 
-# Clicks and waits for a dialog or message box to open. A click that the
-# window manager takes while it hands the focus back after a dialog is lost;
-# one more click then does what the user would do.
+# The window manager's frame around a window: its ancestor just below the root.
+frame_of() {
+  local window=$1 parent
+  while parent=$(xwininfo -id "$window" -tree 2>/dev/null | awk '/Parent window id:/ {print $4}') &&
+    [ -n "$parent" ]; do
+    [ "$((parent))" -eq "$ROOT_WIN" ] && { echo "$((window))"; return 0; }
+    window=$parent
+  done
+  return 1
+}
+# True when the pointer is over the main window and nothing else: a dialog the
+# program has closed keeps its frame on the screen until the window manager
+# has seen it go, and a click there goes to that empty frame.
+pointer_on_main() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  [ -n "${WINDOW:-}" ] && [ "$WINDOW" = "$(frame_of "$MAIN_WIN")" ]
+}
+
+# Clicks and waits for a dialog or message box to open. The click waits for
+# the keyboard to be back on the main window after the last dialog and for the
+# pointer to be over it.
 click_for_dialog() {
-  click_at "$1" "$2"
-  for _ in $(seq 100); do [ "$(window_count)" -ge 2 ] && return 0; sleep 0.05; done
-  echo "note: no dialog after a click; clicking once more" >&2
-  click_at "$1" "$2"
-  wait_windows 2
+  wait_windows 1
+  wait_keyboard_on main
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
+  xdotool mousemove "$((X + $1))" "$((Y + $2))"
+  await "the pointer did not get onto the main window at $1,$2" pointer_on_main
+  xdotool click 1
+  await "no dialog opened after a click at $1,$2" at_least_windows 2
+}
+at_least_windows() { [ "$(window_count)" -ge "$1" ]; }
+
+# The dialog or message box that has the keyboard now (after wait_keyboard_on dialog).
+DIALOG=
+take_dialog() { DIALOG=$(xdotool getactivewindow); }
+dialog_gone() { ! xdotool search --onlyvisible --name '^Rozorav$' 2>/dev/null | grep -qx "$DIALOG"; }
+# Presses KEYS in the dialog taken last and waits until it has closed, so that
+# whatever opens next (a message box) is not taken for it.
+close_dialog_with() {
+  xdotool key "$@"
+  await "the dialog did not close" dialog_gone
 }
 
 # Answers the file dialog that is open now with a path, typed as a user would.
 answer_dialog() {
   wait_windows 2
   wait_keyboard_on dialog
+  take_dialog
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
-  xdotool key Return
+  close_dialog_with Return
 }
 
 # Closes the message box that is open now.
 close_message() {
   wait_windows 2
   wait_keyboard_on dialog
-  xdotool key Return
+  take_dialog
+  close_dialog_with Return
   wait_windows 1
 }
 

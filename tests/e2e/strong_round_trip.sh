@@ -9,10 +9,8 @@ set -u
 export LC_ALL=C.UTF-8 # xdotool types the names by this locale
 ROZORAV="$1"
 CLI="$2"
-WORK=$(mktemp -d /tmp/rozorav-e2e-strong.XXXXXX)
-mkdir -p "$WORK/home/.config/Rozorav"
 . "$(dirname "$0")/session.sh"
-trap stop_display EXIT
+mkdir -p "$WORK/home/.config/Rozorav"
 ARTIFACTS="${E2E_ARTIFACTS:-$WORK}"
 mkdir -p "$ARTIFACTS"
 
@@ -23,21 +21,25 @@ cli() { LC_ALL=C.UTF-8 "$CLI" "$@" --password-file "$WORK/password"; }
 is_strong() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89525a56 ]; }
 
 # xdotool cannot type characters outside the keyboard map: types the start
-# of a name and takes the file dialog's completion of it.
+# of a name and takes the file dialog's completion of it, once its list is up
+# (a third window of the program, beside the main window and the dialog). The
+# completer hands the Return on to the name box, which accepts the dialog.
 answer_dialog_completing() {
   wait_windows 2
   wait_keyboard_on dialog
+  take_dialog
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
-  sleep 0.5 # the completion list fills from the file system
-  xdotool key Down Return
-  sleep 0.2
-  xdotool key Return
+  await "no completion of $1 came up" completion_shown
+  close_dialog_with Down Return
+}
+completion_shown() {
+  [ "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l)" -ge 3 ]
 }
 
 # Waits for the message box that ends a job (the real derivation takes seconds).
 wait_message() {
-  for _ in $(seq 600); do [ "$(window_count)" -ge 2 ] && break; sleep 0.05; done
+  await "no message after the job" at_least_windows 2
   close_message
 }
 
@@ -65,11 +67,10 @@ click_for_dialog 370 280
 # The derivation runs before the save dialog, which proposes the stored name
 # beside the protected file: Enter takes it.
 rm "$PICTURE"
-for _ in $(seq 600); do [ "$(window_count)" -ge 2 ] && break; sleep 0.05; done
 wait_keyboard_on dialog
-xdotool key Return
+take_dialog
+close_dialog_with Return
 wait_message
 cmp "$WORK/original" "$PICTURE" || fail "the restored picture differs or has another name"
 import -window root "$ARTIFACTS/strong-round-trip.png"
-rm -rf "$WORK"
 echo "strong round trip: a picture named Björk ♫.png protected and restored through the window"

@@ -7,10 +7,7 @@
 set -u
 ROZORAV="$1"
 CLI="$2"
-WORK=$(mktemp -d /tmp/rozorav-e2e.XXXXXX)
-mkdir -p "$WORK/home"
 . "$(dirname "$0")/session.sh"
-trap stop_display EXIT
 
 head -c 20001 /dev/urandom >"$WORK/photo.gif"
 cp "$WORK/photo.gif" "$WORK/original"
@@ -52,6 +49,5 @@ mkdir -p "${E2E_ARTIFACTS:-$WORK}"
 import -window root "${E2E_ARTIFACTS:-$WORK}/damaged-refused.png"
 close_message
 ls "$WORK" | grep -qv -e '^photo.gif$' -e '^original$' -e '^password$' -e '^damaged.rzv$' \
-  -e '^home$' -e '\.log$' -e '^display$' && fail "a file was written: $(ls "$WORK")"
-rm -rf "$WORK"
+  -e '^home$' -e '^runtime$' -e '\.log$' -e '^display$' && fail "a file was written: $(ls "$WORK")"
 echo "refusals: preset password for strong, the picture as its own target, a damaged file"

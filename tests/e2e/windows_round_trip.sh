@@ -14,7 +14,7 @@ set -u
 BIN=$(realpath "$1")
 LINUX_CLI=$(realpath "$2")
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d /tmp/rozorav-e2e-windows.XXXXXX)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e-windows.XXXXXX")
 ARTIFACTS=${E2E_ARTIFACTS:-$WORK}
 mkdir -p "$ARTIFACTS"
 . "$ROOT/scripts/xvfb.sh"
@@ -27,13 +27,15 @@ fail() {
   [ -s "$WORK/rozorav.log" ] && { echo "rozorav.exe said:" >&2; cat "$WORK/rozorav.log" >&2; }
   exit 1
 }
+# The program and all it started, then the display, then the scratch folder.
 cleanup() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
+  stop_display
+  cd / && rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 start_xvfb "$WORK" || fail "Xvfb did not start"
 # Its trap stops Wine's server before cleanup ends the display.
 wine_prefix_start "${WINE_PREFIX_DIR:-$ROOT/build-windows/wine}" || fail "no Wine prefix"
@@ -119,8 +121,8 @@ painted() {
 }
 
 cd "$WORK" || fail "no scratch folder"
-wine "$BIN/rozorav.exe" >"$WORK/rozorav.log" 2>&1 &
-APP_PID=$!
+start_owned wine "$BIN/rozorav.exe" >"$WORK/rozorav.log" 2>&1
+APP_PID=$OWNED_PID
 await "the window did not appear" main_window
 await "the window was not painted" painted
 cp "$WORK/window.png" "$ARTIFACTS/windows-window.png"

@@ -6,67 +6,90 @@
 #
 #   package_test.sh CPACK BUILD_DIR with-cli|without-cli    (as ctest runs it)
 # Exits 77 (skipped) when a tool it needs is missing. With ROZORAV_ARTIFACT_DIR
-# set, the screenshots of both runs are kept there.
+# set, the screenshots of both runs are kept there (package-*.png), and on a
+# failure the display as it was and the programs' output.
 set -euo pipefail
 
-if [[ ${1:-} == --on-display ]]; then
-    on_display=1
-    root=$2
-else
-    on_display=0
-    cpack=$1
-    build=$2
-    cli=$3
-fi
+cpack=$1
+build=$2
+cli=$3
 
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -n ${ROZORAV_ARTIFACT_DIR:-} && -n ${XVFB_PID:-} ]] && mkdir -p "$ROZORAV_ARTIFACT_DIR"; then
+        import -window root "$ROZORAV_ARTIFACT_DIR/package-failure.png" 2>/dev/null &&
+            echo "screenshot: $ROZORAV_ARTIFACT_DIR/package-failure.png" >&2
+        for log in run.out fail.out openbox.log xvfb.log; do
+            [[ -s $work/$log ]] && cp "$work/$log" "$ROZORAV_ARTIFACT_DIR/package-failure-$log"
+        done
+    fi
     exit 1
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-# ---- Part run inside Xvfb -----------------------------------------------------
+# ---- Part run on the display ------------------------------------------------
 
-if ((on_display)); then
-    export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config
+# Waits up to 60 s for a condition (a command), polling; the time is a bound
+# for a test gone wrong, never a pause.
+await() {
+    local what=$1 deadline=$((SECONDS + 60))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "$what"
+        sleep 0.05
+    done
+}
+
+# The installed command, as a user of this display starts it: its own HOME,
+# and the package's folders first on the PATH.
+start_installed() {
+    start_owned env HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" \
+        XDG_RUNTIME_DIR="$work/runtime" PATH="$root/usr/bin:/usr/bin:/bin" rozorav \
+        >"$1" 2>&1
+    program=$OWNED_PID
+}
+# A window search fails now and then while a window it looks at goes away:
+# each try stands alone, until one finds the window.
+find_window() {
+    window=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1)
+    [[ -n $window ]]
+}
+
+run_on_display() {
     # A user's desktop: the program must open a real window on this display.
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-    mkdir -p "$HOME"
-    start_window_manager "$root/openbox.log" || fail "the window manager did not start"
-    trap 'kill $WM_PID 2>/dev/null || true' EXIT
+    mkdir -p "$root/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    start_window_manager "$work/openbox.log" || fail "the window manager did not start"
 
     # Starts: the command on the PATH shows a window and keeps running.
-    PATH=$root/usr/bin:/usr/bin:/bin rozorav >"$root/run.out" 2>&1 &
-    program=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n1) ||
-        fail "the installed program showed no window: $(cat "$root/run.out")"
+    start_installed "$work/run.out"
+    await "the installed program showed no window: $(cat "$work/run.out")" \
+        find_window --pid "$program"
     kill -0 "$program" 2>/dev/null || fail "the installed program ended at once"
     echo "window $window of the installed program is up"
-    import -window root "$root/started.png" 2>/dev/null || true
-    kill "$program"
-    wait "$program" 2>/dev/null || true
+    import -window root "$work/started.png" 2>/dev/null || true
+    stop_group "$program"
 
     # Without its kernel library: the error dialog, closed as a user would.
     rm "$root/usr/lib/rozorav/kcore.rtl"
-    PATH=$root/usr/bin:/usr/bin:/bin rozorav >"$root/fail.out" 2>&1 &
-    program=$!
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Error$' | head -n1) ||
-        fail "no error dialog appeared"
-    import -window root "$root/failed.png" 2>/dev/null || true
-    xdotool windowactivate --sync "$dialog" key Return
+    start_installed "$work/fail.out"
+    await "no error dialog appeared: $(cat "$work/fail.out")" find_window --name '^Error$'
+    import -window root "$work/failed.png" 2>/dev/null || true
+    xdotool windowactivate --sync "$window" key Return
     status=0
     wait "$program" || status=$?
     [[ $status == 255 ]] || fail "exit status $status without the kernel library, 255 expected"
-    grep -qx 'Error: Not found the kernel library or the kernel library is invalid!' "$root/fail.out" ||
-        fail "no failure message on standard error: $(cat "$root/fail.out")"
+    grep -qx 'Error: Not found the kernel library or the kernel library is invalid!' "$work/fail.out" ||
+        fail "no failure message on standard error: $(cat "$work/fail.out")"
     echo "without kcore.rtl: error dialog shown, status 255"
     if [[ -n ${ROZORAV_ARTIFACT_DIR:-} ]]; then
         mkdir -p "$ROZORAV_ARTIFACT_DIR"
-        cp "$root"/started.png "$root"/failed.png "$ROZORAV_ARTIFACT_DIR"/ 2>/dev/null || true
+        cp "$work/started.png" "$ROZORAV_ARTIFACT_DIR/package-started.png" 2>/dev/null || true
+        cp "$work/failed.png" "$ROZORAV_ARTIFACT_DIR/package-failed.png" 2>/dev/null || true
     fi
-    exit 0
-fi
+}
 
 # ---- Part run first: make, unpack and inspect the package ----------------------
 
@@ -74,9 +97,13 @@ for tool in dpkg-deb Xvfb xdotool openbox xprop zenity readelf; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-XVFB_PID=
-trap '[[ -n $XVFB_PID ]] && kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-package.XXXXXX")
+# Whatever happens, the display and all that runs on it end, then the
+# scratch folder goes.
+trap 'stop_display; rm -rf "$work"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -127,5 +154,5 @@ readelf -p .rozorav.version "$root/usr/lib/rozorav/rozorav" | grep -q 'FileVersi
     fail "the program carries no version record"
 
 start_xvfb "$work" || fail "Xvfb did not start"
-bash "$0" --on-display "$root"
+run_on_display
 echo "package test passed"
