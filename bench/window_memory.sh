@@ -35,10 +35,8 @@ stop_program
 start
 restore_base=$(peak)
 click_for_dialog 370 280; answer_dialog "$WORK/photo.rzv";  wait_windows 1
-wait_keyboard_on main
 # The strong file is checked whole before the save dialog opens.
-click_at 370 280
-for _ in $(seq 6000); do [ "$(window_count)" -ge 2 ] && break; sleep 0.05; done
+click_for_dialog 370 280
 answer_dialog "$WORK/back.gif"; wait_message
 restore_peak=$(peak)
 cmp -s "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"

@@ -54,16 +54,6 @@ SecretText passwordUtf8(Language language, const Options &options, Command comma
                                 : askPassword(language, command == Command::protect);
 }
 
-// FileRun keeps the GBK password in a std::string for the whole run. Room
-// beyond the string's inner buffer makes every move into FileRun hand over
-// this one heap block instead of copying the bytes.
-std::string forFileRun(std::string_view gbkPassword) {
-    std::string held;
-    held.reserve(std::max<size_t>(gbkPassword.size(), 64));
-    held.assign(gbkPassword);
-    return held;
-}
-
 int run(Language language, int argc, char **argv) {
     const std::optional<std::vector<std::string>> arguments = commandLine(argc, argv);
     if (!arguments)
@@ -98,19 +88,18 @@ int run(Language language, int argc, char **argv) {
         throw JobError{exitFile, message(language, Text::cryptoUnavailable)};
     // The strong format takes the UTF-8 bytes, the legacy format the GBK ones.
     SecretText utf8 = passwordUtf8(language, options, command);
-    std::optional<std::string> gbk;
+    std::optional<SecretText> gbk;
     if (protecting && options.legacy) {
-        const SecretText legacy = passwordToGbk(language, utf8.view(), true);
+        gbk = passwordToGbk(language, utf8.view(), true);
         // Other passwords could restore such a file, so it is never written.
-        if (protect::holdsMarker(legacy.view()))
+        if (protect::holdsMarker(gbk->view()))
             throw JobError{exitPasswordDoesNotFit, message(language, Text::passwordHoldsMarker)};
-        gbk = forFileRun(legacy.view());
         utf8.clear(); // no strong file is sealed
     } else if (protecting) {
         if (utf8.empty())
             throw JobError{exitUsage, message(language, Text::emptyPassword)};
-    } else if (const std::optional<SecretText> legacy = gbkForm(utf8.view())) {
-        gbk = forFileRun(legacy->view());
+    } else {
+        gbk = gbkForm(utf8.view());
     }
 
     TerminalProgress progress(language, TerminalProgress::stderrIsTerminal());
@@ -124,7 +113,8 @@ int run(Language language, int argc, char **argv) {
         });
     utf8 = SecretText(); // wiped: the keyring holds its own guarded copy
     FileRun fileRun({.language = language, .force = options.force, .legacy = options.legacy},
-                    keyring, std::move(gbk), progress);
+                    keyring, gbk ? std::optional<std::string_view>(gbk->view()) : std::nullopt,
+                    progress);
     if (options.each) {
         const std::vector<std::string> files(options.operands.begin() + 1, options.operands.end());
         PrintingListener listener(language, !protecting);

@@ -166,8 +166,8 @@ struct Skipped {
 } // namespace
 
 FileRun::FileRun(RunSettings settings, strong::Keyring &keyring,
-                 std::optional<std::string> passwordGbk, JobProgress &progress)
-    : settings_(settings), keyring_(keyring), passwordGbk_(std::move(passwordGbk)),
+                 std::optional<std::string_view> passwordGbk, JobProgress &progress)
+    : settings_(settings), keyring_(keyring), passwordGbk_(passwordGbk),
       progress_(progress) {}
 
 JobError FileRun::strongFailure(strong::Error error, const InputFile &input) const {
@@ -206,7 +206,7 @@ void FileRun::protectTo(InputFile &input, const std::string &outputPath) {
         ~ClearLine() { progress.clear(); }
     } clearLine{progress_};
     if (settings_.legacy) {
-        const std::string &password = *passwordGbk_;
+        const std::string_view password = *passwordGbk_;
         // Refuses, before anything is written, a password with which the file
         // could never be restored. It stops at the first stray separator.
         protect::RestorableCheck check(input.size(), password);

@@ -57,9 +57,11 @@ class FileRun {
   public:
     // 'keyring' holds the password as UTF-8, for the strong format;
     // 'passwordGbk' is the same password in GBK for the legacy format (nullopt
-    // when it has no GBK form: legacy files then never fit). Both outlive the run.
+    // when it has no GBK form: legacy files then never fit). The run keeps no
+    // copy of either: both stay the caller's, in guarded memory where the
+    // caller holds them so, and outlive the run.
     FileRun(RunSettings settings, protect::strong::Keyring &keyring,
-            std::optional<std::string> passwordGbk, JobProgress &progress);
+            std::optional<std::string_view> passwordGbk, JobProgress &progress);
 
     // Writes 'outputPath' (already checked with checkOutput) from 'input'.
     // Throws JobError; nothing is left at 'outputPath' after a failure.
@@ -116,7 +118,7 @@ class FileRun {
 
     RunSettings settings_;
     protect::strong::Keyring &keyring_;
-    std::optional<std::string> passwordGbk_;
+    std::optional<std::string_view> passwordGbk_;
     JobProgress &progress_;
 };
 

@@ -80,7 +80,7 @@ TEST_P(AlikeFrontEnds, GiveTheSameAnswer) {
     {
         strong::Keyring keyring("pw");
         jobs::NoProgress progress;
-        jobs::FileRun run({}, keyring, std::string("pw"), progress);
+        jobs::FileRun run({}, keyring, "pw", progress);
         std::optional<jobs::Failure> failure;
         try {
             jobs::InputFile input(jobs::Language::english, "in.rzv");

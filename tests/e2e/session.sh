@@ -186,8 +186,13 @@ remember_save_type() {
 # Types an ASCII password into the password box (编辑框3, left 132 and top
 # 270 after the first layout), replacing what it holds.
 type_password() {
-  click_at 180 281
+  wait_windows 1
   wait_keyboard_on main
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
+  xdotool mousemove "$((X + 180))" "$((Y + 281))"
+  await "the pointer did not get onto the main window" pointer_on_main
+  xdotool click 1
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
 }

@@ -22,15 +22,21 @@ active_width() { xdotool getactivewindow getwindowgeometry --shell | sed -n 's/^
 # 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
 # The preset password: Enter takes the proposed photo.gif.rzv in the strong format.
 click_for_dialog 60 280; answer_dialog "$WORK/photo.gif"; wait_windows 1
-click_for_dialog 60 280; wait_keyboard_on dialog; xdotool key Return
+click_for_dialog 60 280; wait_keyboard_on dialog; take_dialog; close_dialog_with Return
 close_message
 [ -e "$WORK/photo.gif.rzv" ] && fail "the preset password sealed a strong file"
 
 # The picture itself as the target, the replace question answered Yes.
 type_password "$(cat "$WORK/password")"
-click_for_dialog 60 280; answer_dialog "$WORK/photo.gif"
-wait_windows 3 # the replace question, over the dialog
-wait_keyboard_on dialog; xdotool key alt+y
+click_for_dialog 60 280
+wait_keyboard_on dialog; take_dialog
+xdotool key ctrl+a; xdotool type --delay 2 "$WORK/photo.gif"; xdotool key Return
+# The replace question opens over the dialog and takes the keyboard.
+await "no replace question" at_least_windows 3
+await "the replace question did not take the keyboard" \
+  eval '[ "$(xdotool getactivewindow 2>/dev/null)" != "$DIALOG" ]'
+xdotool key alt+y
+await "the dialog did not close" dialog_gone
 close_message
 cmp "$WORK/original" "$WORK/photo.gif" || fail "the picture was replaced"
 
@@ -40,14 +46,12 @@ LC_ALL=C.UTF-8 "$CLI" protect "$WORK/photo.gif" "$WORK/damaged.rzv" \
 printf 'x' | dd of="$WORK/damaged.rzv" bs=1 seek=$(($(stat -c %s "$WORK/damaged.rzv") - 5)) \
   conv=notrunc 2>/dev/null
 click_for_dialog 370 280; answer_dialog "$WORK/damaged.rzv"; wait_windows 1
-wait_keyboard_on main # a click while the focus comes back is lost
-click_at 370 280
-for _ in $(seq 600); do [ "$(window_count)" -ge 2 ] && break; sleep 0.05; done
+files_before=$(ls "$WORK")
+click_for_dialog 370 280
 wait_keyboard_on dialog
 [ "$(active_width)" -lt 440 ] || fail "a save dialog opened for a damaged file"
 mkdir -p "${E2E_ARTIFACTS:-$WORK}"
 import -window root "${E2E_ARTIFACTS:-$WORK}/damaged-refused.png"
 close_message
-ls "$WORK" | grep -qv -e '^photo.gif$' -e '^original$' -e '^password$' -e '^damaged.rzv$' \
-  -e '^home$' -e '^runtime$' -e '\.log$' -e '^display$' && fail "a file was written: $(ls "$WORK")"
+[ "$(ls "$WORK")" = "$files_before" ] || fail "a file was written: $(ls "$WORK")"
 echo "refusals: preset password for strong, the picture as its own target, a damaged file"

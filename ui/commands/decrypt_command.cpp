@@ -87,7 +87,7 @@ void restoreAndSave() {
     StripProgress progress;
     // The save dialog has asked before anything is replaced.
     jobs::FileRun run(windowRunSettings(false, true), keyring,
-                      std::string(password.value.view()), progress);
+                      password.value.view(), progress);
     jobs::Examined examined;
     if (const auto failure = runInJob(progress, [&] {
             jobs::InputFile file(jobs::Language::chinese, path);

@@ -99,7 +99,7 @@ void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> wor
     }
     strong::Keyring keyring(strongPassword(passwordGbk));
     StripProgress progress;
-    jobs::FileRun run(windowRunSettings(legacy, false), keyring, std::string(passwordGbk),
+    jobs::FileRun run(windowRunSettings(legacy, false), keyring, passwordGbk,
                       progress);
     if (const auto failure = runInJob(progress, [&] {
             run.protectEach(toProtect, counting);
