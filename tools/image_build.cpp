@@ -37,6 +37,11 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
+#ifdef _WIN32
+    // Windows' rename never replaces a file: the image of an earlier build
+    // goes first.
+    std::remove(argv[1]);
+#endif
     if (std::rename(temporary.c_str(), argv[1]) != 0) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         std::remove(temporary.c_str());
