@@ -29,10 +29,16 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Build-time tools and the tests run under Wine.
+# Build-time tools and the tests run under Wine, with the address space laid
+# out without randomness: Wine maps the shared user data at a fixed address,
+# and about one start in a few thousand found it taken ("failed to map the
+# shared user data: c0000018") and ended with status 1 before the program ran.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(_wine wine)
-  if(_wine)
+  find_program(_setarch setarch)
+  if(_wine AND _setarch)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${_setarch} x86_64 -R ${_wine})
+  elseif(_wine)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${_wine})
   endif()
 endif()
