@@ -163,20 +163,10 @@ TEST_F(Drops, NoLocalFileIsRefused) {
 // While work runs, files are not taken: they would start a command inside it.
 TEST_F(Drops, NotTakenWhileWorkRuns) {
     write(dir / "a.gif", "GIF89a");
-    struct Job {
-        std::atomic<bool> release{false};
-        static void run(void *context, kc_report_progress, void *) {
-            auto *job = static_cast<Job *>(context);
-            while (!job->release.load())
-                std::this_thread::yield();
-        }
-    } job;
     bool taken = true;
-    QTimer::singleShot(0, [&] {
+    duringAJob([&] {
         taken = drop("标签1", {dir / "a.gif"});
-        job.release = true;
     });
-    kcore::runJob(window(), &Job::run, &job);
     QApplication::processEvents();
     EXPECT_FALSE(taken);
     EXPECT_NE(loaded(), (dir / "a.gif").string());

@@ -1,6 +1,7 @@
 // The real kernel library with the real program's window, offscreen.
 #pragma once
 
+#include "background_job.h"
 #include "controls.h"
 #include "image_loader.h"
 #include "program_image_address.h"
@@ -22,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 
 extern "C" const kc_native_table kc_native;
 
@@ -146,6 +149,23 @@ class Window : public ::testing::Test {
     }
 
     kcore::MainWindow *window() const { return kcore::Session::get().window(); }
+    // Runs `during` from the message loop while a job holds the window busy;
+    // returns once both have ended.
+    void duringAJob(const std::function<void()> &during) {
+        struct Job {
+            std::atomic<bool> release{false};
+            static void run(void *context, kc_report_progress, void *) {
+                auto *job = static_cast<Job *>(context);
+                while (!job->release.load())
+                    std::this_thread::yield();
+            }
+        } job;
+        QTimer::singleShot(0, [&] {
+            during();
+            job.release = true;
+        });
+        kcore::runJob(window(), &Job::run, &job);
+    }
     QWidget *control(const char *utf8Name) const {
         return window()->findChild<QWidget *>(QString::fromUtf8(utf8Name));
     }

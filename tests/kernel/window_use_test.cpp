@@ -363,21 +363,11 @@ TEST_F(BackAStep, NothingMovesWhileWorkRuns) {
     setText(u::edit1, picture.c_str());
     setText(u::label1, "加密路径");
     setText(u::label2, "解密图片");
-    struct Job {
-        std::atomic<bool> release{false};
-        static void run(void *context, kc_report_progress, void *) {
-            auto *job = static_cast<Job *>(context);
-            while (!job->release.load())
-                std::this_thread::yield();
-        }
-    } job;
-    QTimer::singleShot(0, [&] {
+    duringAJob([&] {
         key(Qt::Key_Escape);
         QTest::mouseClick(control("标签2"), Qt::RightButton);
         key(Qt::Key_Return); // in the path box
-        job.release = true;
     });
-    kcore::runJob(window(), &Job::run, &job);
     QApplication::processEvents();
     EXPECT_EQ(text("标签1"), "加密路径");
     EXPECT_EQ(text("标签2"), "解密图片");
