@@ -2,17 +2,16 @@
 // Chinese, chosen from the environment, written in the terminal's encoding.
 #pragma once
 
+#include "language.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace rozorav::jobs {
 
-enum class Language { english, chinese };
-
-// Chinese when the first set of LC_ALL, LC_MESSAGES and LANG starts with "zh"
-// (on Windows: when the user's interface language is Chinese). In platform.cpp.
-Language languageFromEnvironment();
+using rozorav::Language;
+using rozorav::languageFromEnvironment;
 
 enum class Text {
     usage,

@@ -66,15 +66,6 @@ const char *textEncoding() {
     return gTextEncoding ? gTextEncoding : nl_langinfo(CODESET);
 }
 
-Language languageFromEnvironment() {
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return std::strncmp(value, "zh", 2) == 0 ? Language::chinese : Language::english;
-    }
-    return Language::english;
-}
-
 bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out) {
     out.clear();
     iconv_t cd = iconv_open(to, from);

@@ -131,11 +131,6 @@ void useTextEncoding(const char *) {
     // Windows texts are UTF-8 already.
 }
 
-Language languageFromEnvironment() {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::chinese
-                                                                     : Language::english;
-}
-
 bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out) {
     out.clear();
     const unsigned source = codePageNamed(from ? from : "");
