@@ -45,7 +45,8 @@ extern "C" {
 void rozorav_shutdown(void);
 // The program's start routine, called once by the kernel library. Ends the
 // process with 255 when the service table is of another version or size.
-void rozorav_start(void);
+// `beforeLoop`, when given, runs once the window stands and before any event.
+void rozorav_start(void (*beforeLoop)(void) = nullptr);
 }
 
 } // namespace rozorav

@@ -32,13 +32,15 @@ extern "C" void rozorav_shutdown(void) {
     state.protectedBytes.release();
 }
 
-extern "C" void rozorav_start(void) {
+extern "C" void rozorav_start(void (*beforeLoop)(void)) {
     requireServiceTableOfThisVersion();
     // Default floating-point state: exceptions masked, round to nearest.
     // The layout and the encrypt command truncate explicitly where they convert.
     std::fesetenv(FE_DFL_ENV);
     services.register_shutdown(&rozorav_shutdown);
     services.show_startup_window();
+    if (beforeLoop)
+        beforeLoop();
     services.message_loop(0);
     services.exit(0);
 }

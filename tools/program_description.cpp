@@ -1,7 +1,7 @@
 #include "program_description.h"
 
 #include "handlers.h"
-#include "messages.h"
+#include "texts.h"
 #include "protected_format.h"
 #include "service_slots.h"
 #include "texts.h"
@@ -58,9 +58,9 @@ Routine command(uint32_t offset, uint32_t actionLabel, std::vector<std::string> 
          slot::run_job},
         {kMainWindow, label(actionLabel), edit(unit::edit3), kDialog, edit(unit::edit1)});
     texts.insert(texts.end(),
-                 {std::string(protect::marker), messages::passwordUnencodable,
-                  messages::outOfMemory, messages::cannotRead, messages::cannotSave,
-                  messages::wrongPassword, messages::passwordNeeded, messages::damagedFile, "\n"});
+                 {std::string(protect::marker), texts::passwordUnencodable.chinese,
+                  texts::outOfMemory.chinese, texts::cannotRead.chinese, texts::cannotSave.chinese,
+                  texts::wrongPassword.chinese, texts::passwordNeeded.chinese, texts::damagedFile.chinese, "\n"});
     r.texts = std::move(texts);
     r.stateSlots = std::move(stateSlots);
     return r;
@@ -75,14 +75,14 @@ Routine dropHandler(uint32_t offset) {
                              {kMainWindow, label(unit::label1), label(unit::label2),
                               edit(unit::edit3), kDialog, edit(unit::edit1)});
     r.texts = {
-        texts::encryptPictureStep,     texts::decryptPictureStep, std::string(protect::marker),
-        messages::passwordUnencodable, messages::passwordNeeded,  messages::passwordHoldsMarker,
-        messages::cannotRestoreLater,  messages::cannotRead,      messages::cannotSave,
-        messages::cannotProtect,       messages::outOfMemory,     messages::wrongPassword,
-        messages::legacyWrongPassword, messages::damagedFile,     messages::protectTypes,
-        messages::summaryDone,         messages::summarySkipped,  messages::summaryPieces,
-        messages::skippedNote,         messages::summaryFailed,   messages::summaryEnd,
-        messages::nameAndReason,       messages::moreFailures,    "\n"};
+        texts::encryptPictureStep.chinese,     texts::decryptPictureStep.chinese, std::string(protect::marker),
+        texts::passwordUnencodable.chinese, texts::passwordNeeded.chinese,  texts::passwordHoldsMarker.chinese,
+        texts::cannotRestoreLater.chinese,  texts::cannotRead.chinese,      texts::cannotSave.chinese,
+        texts::cannotProtect.chinese,       texts::outOfMemory.chinese,     texts::wrongPassword.chinese,
+        texts::legacyWrongPassword.chinese, texts::damagedFile.chinese,     texts::protectTypes.chinese,
+        texts::summaryDone.chinese,         texts::summarySkipped.chinese,  texts::summaryPieces.chinese,
+        texts::skippedNote.chinese,         texts::summaryFailed.chinese,   texts::summaryEnd.chinese,
+        texts::nameAndReason.chinese,       texts::moreFailures.chinese,    "\n"};
     r.stateSlots = {state::loadedFile};
     return r;
 }
@@ -94,9 +94,9 @@ Routine backToPathStep(uint32_t offset, std::vector<uint32_t> labels) {
     for (uint32_t id : labels) {
         r.units.push_back(label(id));
         if (id == unit::label1)
-            r.texts.insert(r.texts.end(), {texts::encryptPathStep, texts::encryptPictureStep});
+            r.texts.insert(r.texts.end(), {texts::encryptPathStep.chinese, texts::encryptPictureStep.chinese});
         else
-            r.texts.insert(r.texts.end(), {texts::decryptPathStep, texts::decryptPictureStep});
+            r.texts.insert(r.texts.end(), {texts::decryptPathStep.chinese, texts::decryptPictureStep.chinese});
     }
     return r;
 }
@@ -124,15 +124,15 @@ image::ProgramDescription programDescription() {
         eventHandler(handler::highlightLabel2, commandThenWrite,
                      {kMainWindow, label(unit::label2)}),
         command(handler::decrypt, unit::label2,
-                {texts::decryptPathStep, texts::decryptPictureStep, messages::legacyWrongPassword,
-                 messages::decryptDone},
+                {texts::decryptPathStep.chinese, texts::decryptPictureStep.chinese, texts::legacyWrongPassword.chinese,
+                 texts::decryptDone.chinese},
                 {state::loadedFile}),
         eventHandler(handler::highlightLabel1, commandThenWrite,
                      {kMainWindow, label(unit::label1)}),
         command(handler::encrypt, unit::label1,
-                {texts::encryptPathStep, texts::encryptPictureStep, messages::encryptDone,
-                 messages::cannotRestoreLater, messages::passwordHoldsMarker,
-                 messages::cannotProtect, messages::pictureTypes, messages::protectTypes},
+                {texts::encryptPathStep.chinese, texts::encryptPictureStep.chinese, texts::encryptDone.chinese,
+                 texts::cannotRestoreLater.chinese, texts::passwordHoldsMarker.chinese,
+                 texts::cannotProtect.chinese, texts::pictureTypes.chinese, texts::protectTypes.chinese},
                 {state::loadedFile, state::fileLength, state::headLength, state::headBytes,
                  state::tailBytes, state::protectedBytes}),
         eventHandler(handler::minimise, {slot::write_property}, {kMainWindow, kWindowUnit}),

@@ -1,5 +1,6 @@
 #include "handlers.h"
 #include "kernel_calls.h"
+#include "texts.h"
 #include "units.h"
 
 namespace rozorav {
@@ -15,6 +16,13 @@ void setLabelColour(uint32_t label, int red, int green, int blue) {
 void highlight(uint32_t label) { setLabelColour(label, 236, 236, 236); }
 
 } // namespace
+
+void speakWindowLanguage() {
+    if (windowLanguageInUse() == Language::chinese)
+        return;
+    kernel::writeText(unit::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
+    kernel::writeText(unit::label2, KC_PROP_TEXT, say(texts::decryptPathStep));
+}
 
 extern "C" void onMinimise(int32_t, int32_t, int32_t) {
     kernel::writeInteger(unit::window, KC_PROP_WINDOW_STATE, KC_STATE_MINIMISED);

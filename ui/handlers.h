@@ -35,6 +35,10 @@ constexpr uint32_t label2BackToPath = 0x0340;
 constexpr uint32_t loadTypedPath = 0x0370;
 } // namespace handler
 
+// Gives the action labels their captions in the window's language (the
+// stored window definition holds the Chinese ones).
+void speakWindowLanguage();
+
 // Places the frame pieces, the banner, the path box and the action row for
 // the window's current size. Reads every input from the kernel when needed.
 void layoutMainWindow();

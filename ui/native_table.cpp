@@ -16,7 +16,7 @@ extern const uint64_t rozorav_image_size;
 namespace rozorav {
 namespace {
 
-void startEntry(int32_t, int32_t, int32_t) { rozorav_start(); }
+void startEntry(int32_t, int32_t, int32_t) { rozorav_start(&speakWindowLanguage); }
 void shutdownEntry(int32_t, int32_t, int32_t) { rozorav_shutdown(); }
 
 constexpr kc_handler_entry kRoutines[] = {

@@ -4,11 +4,10 @@
 #include "commands.h"
 #include "fake_kernel.h"
 #include "file_job.h"
-#include "messages.h"
+#include "texts.h"
 #include "program_state.h"
 #include "protected_format.h"
 #include "strong/strong_format.h"
-#include "texts.h"
 #include "units.h"
 #include "window_jobs.h"
 
@@ -22,9 +21,10 @@
 
 namespace {
 
+using rozorav::say;
+
 namespace u = rozorav::unit;
 namespace texts = rozorav::texts;
-namespace messages = rozorav::messages;
 namespace jobs = rozorav::jobs;
 namespace strong = rozorav::protect::strong;
 
@@ -66,7 +66,7 @@ class AlikeFrontEnds : public ::testing::TestWithParam<AlikeCase> {
   protected:
     fake::Kernel kernel; // its private folder is the working directory
     void SetUp() override {
-        kernel.setText(u::label2, KC_PROP_TEXT, texts::decryptPathStep);
+        kernel.setText(u::label2, KC_PROP_TEXT, say(texts::decryptPathStep));
         kernel.setText(u::edit3, KC_PROP_TEXT, "pw");
         kernel.putFile("in.rzv", GetParam().file);
         kernel.putFile("pw", "pw");
@@ -110,16 +110,16 @@ TEST_P(AlikeFrontEnds, GiveTheSameAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AlikeFrontEnds,
     ::testing::Values(
-        AlikeCase{"legacyRight", legacyFile("pw"), std::nullopt, 0, messages::decryptDone},
+        AlikeCase{"legacyRight", legacyFile("pw"), std::nullopt, 0, say(texts::decryptDone)},
         AlikeCase{"legacyWrong", legacyFile("other"), jobs::Failure::doesNotFit, 1,
-                  messages::legacyWrongPassword},
+                  say(texts::legacyWrongPassword)},
         AlikeCase{"neverProtected", kPicture, jobs::Failure::notProtected, 4,
-                  messages::legacyWrongPassword},
-        AlikeCase{"strongRight", strongFile("pw", false), std::nullopt, 0, messages::decryptDone},
+                  say(texts::legacyWrongPassword)},
+        AlikeCase{"strongRight", strongFile("pw", false), std::nullopt, 0, say(texts::decryptDone)},
         AlikeCase{"strongWrong", strongFile("other", false), jobs::Failure::wrongPassword, 1,
-                  messages::wrongPassword},
+                  say(texts::wrongPassword)},
         AlikeCase{"strongDamaged", strongFile("pw", true), jobs::Failure::damaged, 4,
-                  messages::damagedFile}),
+                  say(texts::damagedFile)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

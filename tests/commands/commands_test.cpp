@@ -1,11 +1,10 @@
 #include "commands.h"
 #include "fake_kernel.h"
-#include "messages.h"
+#include "texts.h"
 #include "program_state.h"
 #include "path_step.h"
 #include "strong/strong_format.h"
 #include "window_jobs.h"
-#include "texts.h"
 #include "units.h"
 
 #include <filesystem>
@@ -16,9 +15,10 @@
 
 namespace {
 
+using rozorav::say;
+
 namespace u = rozorav::unit;
 namespace texts = rozorav::texts;
-namespace messages = rozorav::messages;
 using rozorav::state;
 
 const std::string kSeparatorPrefix = "@#$---@#$";
@@ -35,8 +35,8 @@ class Commands : public ::testing::Test {
   protected:
     fake::Kernel kernel;
     void SetUp() override {
-        kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
-        kernel.setText(u::label2, KC_PROP_TEXT, texts::decryptPathStep);
+        kernel.setText(u::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
+        kernel.setText(u::label2, KC_PROP_TEXT, say(texts::decryptPathStep));
         kernel.setText(u::edit3, KC_PROP_TEXT, kPassword);
         kernel.putFile("pic.gif", "ABCDEFG");
     }
@@ -51,7 +51,7 @@ class Commands : public ::testing::Test {
     void choose(const std::string &name) { kernel.dialogAnswers.push_back({true, name}); }
     // The save dialog answered with the legacy format's type.
     void saveLegacy(const std::string &name) {
-        kernel.dialogAnswers.push_back({true, name, messages::legacyTypeIndex});
+        kernel.dialogAnswers.push_back({true, name, texts::legacyTypeIndex});
     }
     void cancel() { kernel.dialogAnswers.push_back({false, ""}); }
     void encrypt() { onEncrypt(0, 0, 0); }
@@ -73,7 +73,7 @@ TEST_F(Commands, EncryptPathStepShowsThePathAndReadsNothingYet) {
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
     EXPECT_EQ(rozorav::loadedPath(), "pic.gif");
     EXPECT_FALSE(state.loadedFile.holds());
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
     EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0});
 }
 
@@ -83,13 +83,13 @@ TEST_F(Commands, EncryptPictureStepWritesTheProtectedFile) {
     saveLegacy("out.bin");
     encrypt();
     EXPECT_EQ(kernel.file("out.bin"), laidOut("DEFG", kPassword, "ABC"));
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
-    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::encryptDone)});
+    EXPECT_EQ(caption1(), say(texts::encryptPathStep));
     EXPECT_EQ(kernel.dialogModesShown, (std::vector<int64_t>{0, 1}));
     ASSERT_EQ(kernel.dialogsShown.size(), 2u);
-    EXPECT_EQ(kernel.dialogsShown[0].fileTypes, messages::pictureTypes);
-    EXPECT_EQ(kernel.dialogsShown[1].fileTypes, messages::protectTypes);
-    EXPECT_EQ(kernel.dialogsShown[1].typeIndex, messages::strongTypeIndex)
+    EXPECT_EQ(kernel.dialogsShown[0].fileTypes, say(texts::pictureTypes));
+    EXPECT_EQ(kernel.dialogsShown[1].fileTypes, say(texts::protectTypes));
+    EXPECT_EQ(kernel.dialogsShown[1].typeIndex, texts::strongTypeIndex)
         << "never chosen, the strong format";
     EXPECT_EQ(kernel.dialogsShown[1].proposedName, "pic.gif.rzv") << "the same for both types";
     EXPECT_EQ(state.fileLength, 7);
@@ -104,10 +104,10 @@ TEST_F(Commands, PasswordHoldingTheMarkerIsRefused) {
     kernel.setText(u::edit3, KC_PROP_TEXT, "x" + kSeparatorPrefix + "y");
     choose("out.bin");
     encrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordHoldsMarker});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::passwordHoldsMarker)});
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
     EXPECT_EQ(kernel.liveBlocks(), 0);
 }
 
@@ -116,8 +116,8 @@ TEST_F(Commands, EmptyPasswordIsRefusedEvenWithAPictureChosen) {
     encrypt();
     kernel.setText(u::edit3, KC_PROP_TEXT, "");
     encrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordNeeded});
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::passwordNeeded)});
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_FALSE(state.protectedBytes.holds());
 }
@@ -129,7 +129,7 @@ TEST_F(Commands, CancelledSaveWritesNothingAndLeavesTheDialogInSaveMode) {
     encrypt();
     EXPECT_EQ(kernel.writes, 0);
     EXPECT_TRUE(kernel.messages.empty());
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
     EXPECT_EQ(mode(), 1);
     EXPECT_EQ(kernel.liveBlocks(), 0);
     // The next click builds the file from the picture still chosen.
@@ -152,20 +152,20 @@ TEST_F(Commands, APathStepAlwaysOpensAnOpenDialog) {
 TEST_F(Commands, CancelledOpenDialogKeepsTheEarlierChoice) {
     choose("pic.gif");
     encrypt();
-    kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
+    kernel.setText(u::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
     kernel.putFile("pic.gif", "changed");
     kernel.setText(u::dialog1, KC_PROP_FILE_NAME, "pic.gif");
     cancel();
     encrypt();
     EXPECT_EQ(rozorav::loadedPath(), "pic.gif");
-    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPathStep));
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pic.gif");
 }
 
 TEST_F(Commands, CancelledOpenDialogWithNoFileNameChangesNothing) {
     cancel();
     encrypt();
-    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPathStep));
     EXPECT_FALSE(state.loadedFile.holds());
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "");
 }
@@ -173,14 +173,14 @@ TEST_F(Commands, CancelledOpenDialogWithNoFileNameChangesNothing) {
 TEST_F(Commands, UnreadableFileIsReportedAndKeepsTheEarlierPicture) {
     choose("pic.gif");
     encrypt();
-    kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
+    kernel.setText(u::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
     choose("missing.gif");
     encrypt();
     ASSERT_EQ(kernel.messages.size(), 1u);
-    EXPECT_EQ(kernel.messages[0].rfind(messages::cannotRead, 0), 0u);
+    EXPECT_EQ(kernel.messages[0].rfind(say(texts::cannotRead), 0), 0u);
     EXPECT_NE(kernel.messages[0].find("missing.gif"), std::string::npos);
     EXPECT_EQ(rozorav::loadedPath(), "pic.gif");
-    EXPECT_EQ(caption1(), texts::encryptPathStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPathStep));
 }
 
 TEST_F(Commands, AnEmptyFileIsAZeroBytePicture) {
@@ -203,10 +203,10 @@ TEST_F(Commands, FailedWriteIsReportedAndTheNextClickTriesAgain) {
         encrypting ? saveLegacy("locked") : choose("locked");
         click();
         ASSERT_EQ(kernel.messages.size(), 1u);
-        EXPECT_EQ(kernel.messages[0].rfind(messages::cannotSave, 0), 0u);
+        EXPECT_EQ(kernel.messages[0].rfind(say(texts::cannotSave), 0), 0u);
         EXPECT_EQ(kernel.file("locked"), "<none>");
         EXPECT_EQ(encrypting ? caption1() : caption2(),
-                  encrypting ? texts::encryptPictureStep : texts::decryptPictureStep);
+                  encrypting ? say(texts::encryptPictureStep) : say(texts::decryptPictureStep));
         expectOnlyTheLoadedFileHeld();
         kernel.unwritable.clear();
         encrypting ? saveLegacy("locked") : choose("locked");
@@ -221,13 +221,13 @@ TEST_F(Commands, PasswordThatCannotBeHeldIsReportedAndNothingIsBuilt) {
     encrypt();
     kernel.unreadableText = {u::edit3};
     encrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::passwordUnencodable});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::passwordUnencodable)});
     EXPECT_FALSE(state.protectedBytes.holds());
     kernel.putFile("prot.bin", laidOut("DEFG", kPassword, "ABC"));
     choose("prot.bin");
     decrypt();
     decrypt();
-    EXPECT_EQ(kernel.messages.back(), messages::passwordUnencodable);
+    EXPECT_EQ(kernel.messages.back(), say(texts::passwordUnencodable));
     EXPECT_EQ(kernel.writes, 0);
 }
 
@@ -240,9 +240,9 @@ TEST_F(Commands, APictureThatCouldNeverBeRestoredIsNotWritten) {
     encrypt();
     saveLegacy("out.bin");
     encrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::cannotRestoreLater});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::cannotRestoreLater)});
     EXPECT_EQ(kernel.writes, 0);
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
     expectOnlyTheLoadedFileHeld();
 }
 
@@ -275,18 +275,18 @@ TEST_P(Restore, RestoresOrRefuses) {
     kernel.setText(u::edit3, KC_PROP_TEXT, c.password);
     choose("prot.bin");
     decrypt();
-    ASSERT_EQ(caption2(), texts::decryptPictureStep);
+    ASSERT_EQ(caption2(), say(texts::decryptPictureStep));
     choose("restored");
     decrypt();
     if (c.fits) {
         EXPECT_EQ(kernel.file("restored"), c.picture);
-        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+        EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::decryptDone)});
         EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{"restored"});
-        EXPECT_EQ(caption2(), texts::decryptPathStep);
+        EXPECT_EQ(caption2(), say(texts::decryptPathStep));
     } else {
         EXPECT_EQ(kernel.file("restored"), "<none>");
-        EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::legacyWrongPassword});
-        EXPECT_EQ(caption2(), texts::decryptPictureStep);
+        EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::legacyWrongPassword)});
+        EXPECT_EQ(caption2(), say(texts::decryptPictureStep));
         EXPECT_TRUE(kernel.offeredToOpen.empty());
         EXPECT_EQ(kernel.dialogModesShown, std::vector<int64_t>{0}); // no save dialog
     }
@@ -365,7 +365,7 @@ TEST_F(Commands, ProtectAndRestoreRoundTrip) {
     decrypt();
     EXPECT_EQ(kernel.file("back.gif"), picture);
     EXPECT_EQ(kernel.messages,
-              (std::vector<std::string>{messages::encryptDone, messages::decryptDone}));
+              (std::vector<std::string>{say(texts::encryptDone), say(texts::decryptDone)}));
 }
 
 // A cancelled dialog at any step of either command changes nothing: the
@@ -449,7 +449,7 @@ class Strong : public Commands {
         kernel.putFile("pics/photo.gif", picture);
         choose("pics/photo.gif");
         encrypt();
-        kernel.dialogAnswers.push_back({true, out, messages::strongTypeIndex});
+        kernel.dialogAnswers.push_back({true, out, texts::strongTypeIndex});
         encrypt();
     }
     // Loads `protectedBytes` as "in/photo.rzv" for the decrypt command.
@@ -471,7 +471,7 @@ std::string somePicture(size_t size) {
 TEST_F(Strong, RoundTripProposesNamesAndRemembersTheType) {
     const std::string picture = somePicture(1000);
     protectStrong(picture, at("photo.rzv"));
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::encryptDone});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::encryptDone)});
     const std::string sealed = readAll(at("photo.rzv"));
     EXPECT_EQ(sealed.substr(0, 4), "\x89RZV");
     EXPECT_GE(kernel.jobs, 1);
@@ -480,7 +480,7 @@ TEST_F(Strong, RoundTripProposesNamesAndRemembersTheType) {
     encrypt();
     cancel();
     encrypt();
-    EXPECT_EQ(kernel.dialogsShown.back().typeIndex, messages::strongTypeIndex);
+    EXPECT_EQ(kernel.dialogsShown.back().typeIndex, texts::strongTypeIndex);
     EXPECT_EQ(kernel.dialogsShown.back().proposedName, "pics/photo.gif.rzv");
 
     loadForRestore(sealed);
@@ -488,9 +488,9 @@ TEST_F(Strong, RoundTripProposesNamesAndRemembersTheType) {
     decrypt();
     EXPECT_EQ(kernel.dialogsShown.back().proposedName, "in/photo.gif");
     EXPECT_EQ(readAll(at("back.gif")), picture);
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::decryptDone)});
     EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{at("back.gif")});
-    EXPECT_EQ(caption2(), texts::decryptPathStep);
+    EXPECT_EQ(caption2(), say(texts::decryptPathStep));
 }
 
 struct StrongFailure {
@@ -523,19 +523,19 @@ TEST_P(StrongRefused, LeavesNoOutput) {
     EXPECT_EQ(kernel.dialogsShown.size(), dialogs + (c.saveDialog ? 1 : 0));
     EXPECT_FALSE(std::filesystem::exists(at("back.gif")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a leftover";
-    EXPECT_EQ(caption2(), texts::decryptPictureStep);
+    EXPECT_EQ(caption2(), say(texts::decryptPictureStep));
     kernel.dialogAnswers.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, StrongRefused,
     ::testing::Values(
-        StrongFailure{"wrongPassword", "nope", 0, 1000, messages::wrongPassword, false},
-        StrongFailure{"emptyPassword", "", 0, 1000, messages::passwordNeeded, false},
-        StrongFailure{"damagedFirstChunk", kStrongPassword, 1, 1000, messages::damagedFile,
+        StrongFailure{"wrongPassword", "nope", 0, 1000, say(texts::wrongPassword), false},
+        StrongFailure{"emptyPassword", "", 0, 1000, say(texts::passwordNeeded), false},
+        StrongFailure{"damagedFirstChunk", kStrongPassword, 1, 1000, say(texts::damagedFile),
                       false},
         // The whole file is checked before the save dialog opens.
-        StrongFailure{"damagedLastChunk", kStrongPassword, 1, 200000, messages::damagedFile,
+        StrongFailure{"damagedLastChunk", kStrongPassword, 1, 200000, say(texts::damagedFile),
                       false}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -545,7 +545,7 @@ TEST_F(Strong, AFailedWriteIsReportedAndLeavesNothing) {
     EXPECT_EQ(kernel.messages[0].rfind("\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB", 0), 0u) // 无法写入
         << kernel.messages[0];
     EXPECT_NE(kernel.messages[0].find("missing/photo.rzv"), std::string::npos);
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
@@ -556,7 +556,7 @@ TEST_F(Strong, LegacyFileWithTheMagicRestoresByTheLegacyRule) {
     choose("back");
     decrypt();
     EXPECT_EQ(kernel.file("back"), "0123456789" + tail);
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{messages::decryptDone});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(texts::decryptDone)});
     EXPECT_EQ(kernel.offeredToOpen, std::vector<std::string>{"back"});
 }
 
@@ -612,22 +612,22 @@ TEST_P(SaveRefused, LeavesEveryFileAsItWas) {
     EXPECT_EQ(kernel.file("pics/photo.rzv"), laidOut("DEFG", c.password, "ABC"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("pics"), {}), 3) << "a new file";
     EXPECT_EQ(c.encrypting ? caption1() : caption2(),
-              c.encrypting ? texts::encryptPictureStep : texts::decryptPictureStep);
+              c.encrypting ? say(texts::encryptPictureStep) : say(texts::decryptPictureStep));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, SaveRefused,
     ::testing::Values(
-        SaveRefusal{"strongOverThePicture", true, "pics/photo.gif", messages::strongTypeIndex,
-                    kStrongPassword, messages::sameFileAsInput},
-        SaveRefusal{"legacyOverThePicture", true, "pics/photo.gif", messages::legacyTypeIndex,
-                    kStrongPassword, messages::sameFileAsInput},
+        SaveRefusal{"strongOverThePicture", true, "pics/photo.gif", texts::strongTypeIndex,
+                    kStrongPassword, say(texts::sameFileAsInput)},
+        SaveRefusal{"legacyOverThePicture", true, "pics/photo.gif", texts::legacyTypeIndex,
+                    kStrongPassword, say(texts::sameFileAsInput)},
         SaveRefusal{"overThePictureByAnotherName", true, "pics/other-name.gif",
-                    messages::strongTypeIndex, kStrongPassword, messages::sameFileAsInput},
+                    texts::strongTypeIndex, kStrongPassword, say(texts::sameFileAsInput)},
         SaveRefusal{"restoredOverTheProtectedFile", false, "pics/photo.rzv", 0, kStrongPassword,
-                    messages::sameFileAsInput},
-        SaveRefusal{"presetPasswordForStrong", true, "pics/new.rzv", messages::strongTypeIndex,
-                    kPassword, messages::presetNotForStrong}),
+                    say(texts::sameFileAsInput)},
+        SaveRefusal{"presetPasswordForStrong", true, "pics/new.rzv", texts::strongTypeIndex,
+                    kPassword, say(texts::presetNotForStrong)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The preset password still serves the legacy format.
@@ -658,15 +658,15 @@ TEST_F(Commands, APathTypedInThePathBoxIsTheOneActedOn) {
     kernel.setText(u::edit1, KC_PROP_TEXT, "missing.gif");
     encrypt();
     ASSERT_EQ(kernel.messages.size(), 1u);
-    EXPECT_EQ(kernel.messages[0].rfind(std::string(messages::cannotRead) + "missing.gif", 0), 0u);
+    EXPECT_EQ(kernel.messages[0].rfind(std::string(say(texts::cannotRead)) + "missing.gif", 0), 0u);
     EXPECT_EQ(kernel.dialogsShown.back().mode, 0) << "no save dialog";
-    EXPECT_EQ(caption1(), texts::encryptPictureStep);
+    EXPECT_EQ(caption1(), say(texts::encryptPictureStep));
 }
 
 TEST_F(Commands, TheDecryptPathOffersProtectedFilesFirst) {
     choose("pic.gif");
     decrypt();
-    EXPECT_EQ(kernel.dialogsShown.back().fileTypes, messages::protectedTypes);
+    EXPECT_EQ(kernel.dialogsShown.back().fileTypes, say(texts::protectedTypes));
 }
 
 } // namespace

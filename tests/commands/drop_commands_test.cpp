@@ -14,6 +14,8 @@
 
 namespace {
 
+using rozorav::say;
+
 namespace u = rozorav::unit;
 namespace texts = rozorav::texts;
 
@@ -25,8 +27,8 @@ class Drop : public ::testing::Test {
   protected:
     fake::Kernel kernel;
     void SetUp() override {
-        kernel.setText(u::label1, KC_PROP_TEXT, texts::encryptPathStep);
-        kernel.setText(u::label2, KC_PROP_TEXT, texts::decryptPathStep);
+        kernel.setText(u::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
+        kernel.setText(u::label2, KC_PROP_TEXT, say(texts::decryptPathStep));
     }
     void TearDown() override {
         rozorav::rozorav_shutdown();
@@ -41,8 +43,8 @@ TEST_F(Drop, OneFileOnALabelIsItsPathStep) {
     kernel.putFile("pics/a.gif", "GIF89a");
     kernel.dropped = {"pics/a.gif"};
     onDropOnDecrypt(0, 0, 0);
-    EXPECT_EQ(kernel.text(u::label2, KC_PROP_TEXT), texts::decryptPictureStep);
-    EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
+    EXPECT_EQ(kernel.text(u::label2, KC_PROP_TEXT), say(texts::decryptPictureStep));
+    EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), say(texts::encryptPathStep));
     EXPECT_EQ(kernel.text(u::edit1, KC_PROP_TEXT), "pics/a.gif");
     EXPECT_EQ(kernel.text(u::dialog1, KC_PROP_FILE_NAME), "pics/a.gif");
     EXPECT_TRUE(kernel.dialogsShown.empty());
@@ -54,14 +56,14 @@ TEST_F(Drop, AnUnreadableFileIsReportedAndLoadsNothing) {
     onDropElsewhere(0, 0, 0);
     ASSERT_EQ(kernel.messages.size(), 1u);
     EXPECT_EQ(kernel.messages[0], gbk("文件无法读取：pics/a.gif\n文件或文件夹不存在"));
-    EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
+    EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), say(texts::encryptPathStep));
     EXPECT_FALSE(rozorav::state.loadedFile.holds());
 }
 
 TEST_F(Drop, NoFilesDoNothing) {
     onDropOnEncrypt(0, 0, 0);
     EXPECT_TRUE(kernel.messages.empty());
-    EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), texts::encryptPathStep);
+    EXPECT_EQ(kernel.text(u::label1, KC_PROP_TEXT), say(texts::encryptPathStep));
 }
 
 #ifndef _WIN32

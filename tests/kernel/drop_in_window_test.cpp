@@ -1,6 +1,6 @@
 #include "background_job.h"
 #include "command_line.h"
-#include "messages.h"
+#include "texts.h"
 #include "path_step.h"
 #include "window_jobs.h"
 #include "window_fixture.h"
@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+using rozorav::say;
 
 using window_test::Window;
 namespace fs = std::filesystem;
@@ -54,7 +56,7 @@ class Drops : public Window {
         Window::TearDown();
     }
     static QString typeKey() {
-        const std::string types = rozorav::messages::protectTypes;
+        const std::string types = say(rozorav::texts::protectTypes);
         const QByteArray hash =
             QCryptographicHash::hash(QByteArray(types.data(), static_cast<qsizetype>(types.size())),
                                      QCryptographicHash::Sha1);
@@ -202,7 +204,7 @@ TEST_F(Drops, SeveralFilesAreEachDoneBesideThemselves) {
 // On a label the label decides: protected files dropped on 加密路径 are
 // protected again, in the format the save dialog remembers.
 TEST_F(Drops, SeveralFilesOnALabelAllGoItsWay) {
-    rememberType(rozorav::messages::legacyTypeIndex);
+    rememberType(rozorav::texts::legacyTypeIndex);
     write(dir / "a.rzv", "DEFG@#$---@#$x@#$---@#$ABC");
     write(dir / "b.gif", "ABCDEFG");
 

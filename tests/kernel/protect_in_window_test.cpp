@@ -28,7 +28,7 @@ TEST_F(Window, ProtectAndRestoreRoundTripThroughTheWindow) {
     std::ofstream(dir / "photo.gif", std::ios::binary) << picture;
 
     // The legacy format, whose size the test knows.
-    window_test::rememberSaveType(rozorav::messages::legacyTypeIndex);
+    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
     window_test::ModalAnswers answers;
     auto click = [&](const char *label) {
         QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
@@ -94,14 +94,14 @@ TEST_P(AfterRestore, OffersToOpenThePictureOrItsFolder) {
         fs::temp_directory_path() / ("rozorav-offer-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g');
-    window_test::rememberSaveType(rozorav::messages::legacyTypeIndex);
+    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
     std::vector<QUrl> opened;
     kcore::setUrlOpener([&](const QUrl &url) {
         opened.push_back(url);
         return true;
     });
     // The legacy format, whose size the test knows.
-    window_test::rememberSaveType(rozorav::messages::legacyTypeIndex);
+    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
     window_test::ModalAnswers answers;
     auto click = [&](const char *label) {
         QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));

@@ -1,5 +1,5 @@
 #include "background_job.h"
-#include "messages.h"
+#include "texts.h"
 #include "window_jobs.h"
 #include "window_fixture.h"
 
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 namespace {
+
+using rozorav::say;
 
 using window_test::Window;
 namespace fs = std::filesystem;
@@ -57,7 +59,7 @@ class StrongWindow : public Window {
     }
     // What the save dialog of the encrypt command starts with next time.
     static void rememberType(int index) {
-        const std::string types = rozorav::messages::protectTypes;
+        const std::string types = say(rozorav::texts::protectTypes);
         const QByteArray hash =
             QCryptographicHash::hash(QByteArray(types.data(), static_cast<qsizetype>(types.size())),
                                      QCryptographicHash::Sha1);
@@ -84,7 +86,7 @@ TEST_F(StrongWindow, ProtectsAndRestoresAPictureWithAnyName) {
         picture.push_back(static_cast<char>((i * 31) ^ (i >> 3)));
     const fs::path source = dir / "Björk ♫.png";
     std::ofstream(source, std::ios::binary) << picture;
-    rememberType(rozorav::messages::strongTypeIndex);
+    rememberType(rozorav::texts::strongTypeIndex);
 
     window_test::ModalAnswers answers;
     answers.fileDialog(source.string());

@@ -9,7 +9,7 @@
 #include "qt_text.h"
 #include "session.h"
 
-#include "messages.h"
+#include "texts.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
@@ -36,7 +36,7 @@ namespace window_test {
 // What the encrypt command's save dialog starts with next time: the offered
 // type `index`, or never chosen (-1).
 inline void rememberSaveType(int index) {
-    const std::string types = rozorav::messages::protectTypes;
+    const std::string types = rozorav::say(rozorav::texts::protectTypes);
     const QByteArray hash = QCryptographicHash::hash(
         QByteArray(types.data(), static_cast<qsizetype>(types.size())), QCryptographicHash::Sha1);
     const QString key = "dialogs/type-" + QString::fromLatin1(hash.toHex());

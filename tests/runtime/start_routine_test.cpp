@@ -24,6 +24,16 @@ TEST_F(StartRoutine, RunsItsStepsInOrderWithDefaultRounding) {
     EXPECT_EQ(kernel.shutdown, &rozorav::rozorav_shutdown);
 }
 
+fake::Kernel *gKernel = nullptr;
+void noteBeforeLoop() { gKernel->calls.push_back("before loop"); }
+
+TEST_F(StartRoutine, RunsWhatTheProgramAsksOnceTheWindowStands) {
+    gKernel = &kernel;
+    rozorav::rozorav_start(&noteBeforeLoop);
+    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"register_shutdown", "show_startup_window",
+                                                      "before loop", "message_loop", "exit"}));
+}
+
 TEST_F(StartRoutine, CleanUpWithEmptySlotsReleasesNothing) {
     rozorav::rozorav_start();
     const int64_t before = kernel.liveBlocks();

@@ -1,12 +1,11 @@
 #include "commands.h"
 
 #include "kernel_calls.h"
-#include "messages.h"
+#include "texts.h"
 #include "names.h"
 #include "path_step.h"
 #include "program_state.h"
 #include "protected_format.h"
-#include "texts.h"
 #include "units.h"
 #include "window_jobs.h"
 
@@ -30,12 +29,12 @@ Outcome<Buffer> restorePicture(std::string_view password) {
     if (!protect::cutFits(pieces.count(), pieceLength(0), pieceLength(1))) {
         Outcome<Buffer> refused;
         refused.ok = false;
-        refused.reason = messages::legacyWrongPassword;
+        refused.reason = say(texts::legacyWrongPassword);
         return refused;
     }
     Outcome<Buffer> picture = kernel::joinBuffers({pieces.at(1), pieces.at(0)});
     if (!picture.ok)
-        picture.reason = messages::outOfMemory;
+        picture.reason = say(texts::outOfMemory);
     return picture;
 }
 
@@ -75,11 +74,11 @@ std::optional<std::string> restoreLegacy(const std::string &input, std::string_v
 void restoreAndSave() {
     Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
     if (!password.ok) {
-        kernel::messageBox(messages::passwordUnencodable);
+        kernel::messageBox(say(texts::passwordUnencodable));
         return;
     }
     const std::optional<std::string> input =
-        actedOnPath(unit::label2, texts::decryptPictureStep);
+        actedOnPath(unit::label2, say(texts::decryptPictureStep));
     if (!input)
         return;
     const std::string path = fileSystemPath(*input);
@@ -90,7 +89,7 @@ void restoreAndSave() {
                       password.value.view(), progress);
     jobs::Examined examined;
     if (const auto failure = runInJob(progress, [&] {
-            jobs::InputFile file(jobs::Language::chinese, path);
+            jobs::InputFile file(windowLanguageInUse(), path);
             examined = run.examine(file);
         })) {
         tell(*failure);
@@ -102,7 +101,7 @@ void restoreAndSave() {
     } else if ((restored = chooseTarget(
                     *input, fromFileSystem(jobs::strongRestoredPath(path, examined.storedName))))) {
         if (const auto failure = runInJob(progress, [&] {
-                jobs::InputFile file(jobs::Language::chinese, path);
+                jobs::InputFile file(windowLanguageInUse(), path);
                 run.restoreTo(file, fileSystemPath(*restored));
             })) {
             tell(*failure);
@@ -111,15 +110,15 @@ void restoreAndSave() {
     }
     if (!restored)
         return;
-    kernel::writeText(unit::label2, KC_PROP_TEXT, texts::decryptPathStep);
-    kernel::offerToOpen(messages::decryptDone, restored->c_str());
+    kernel::writeText(unit::label2, KC_PROP_TEXT, say(texts::decryptPathStep));
+    kernel::offerToOpen(say(texts::decryptDone), restored->c_str());
 }
 
 } // namespace
 
 extern "C" void onDecrypt(int32_t, int32_t, int32_t) {
-    runClick({unit::label2, texts::decryptPathStep, texts::decryptPictureStep,
-              messages::protectedTypes, restoreAndSave});
+    runClick({unit::label2, say(texts::decryptPathStep), say(texts::decryptPictureStep),
+              say(texts::protectedTypes), restoreAndSave});
 }
 
 } // namespace rozorav

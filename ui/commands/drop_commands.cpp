@@ -35,9 +35,9 @@ void onDrop(std::optional<Work> work) {
     const std::string &path = paths.front();
     const Work todo = work ? *work : workFor(path);
     if (todo == Work::protect)
-        loadPath(unit::label1, texts::encryptPictureStep, path);
+        loadPath(unit::label1, say(texts::encryptPictureStep), path);
     else
-        loadPath(unit::label2, texts::decryptPictureStep, path);
+        loadPath(unit::label2, say(texts::decryptPictureStep), path);
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 
 #include "names.h"
 #include "kernel_calls.h"
-#include "messages.h"
+#include "texts.h"
 #include "path_step.h"
 #include "program_state.h"
 #include "protected_format.h"
 #include "window_jobs.h"
-#include "texts.h"
 #include "units.h"
 
 #include <span>
@@ -54,14 +53,14 @@ bool buildAndSave(std::string_view password, const std::string &target) {
     Outcome<Buffer> joined =
         kernel::joinBuffers({state.tailBytes.get(), separatorBytes.get(), state.headBytes.get()});
     if (!joined.ok) {
-        kernel::messageBox(messages::outOfMemory);
+        kernel::messageBox(say(texts::outOfMemory));
         return false;
     }
     state.protectedBytes.store(std::move(joined.value));
     // Where the picture's own bytes around the cut repeat the separator, the
     // file could never be restored: refuse instead of reporting success.
     if (!protect::restorable(loadedBytes(), password)) {
-        kernel::messageBox(messages::cannotRestoreLater);
+        kernel::messageBox(say(texts::cannotRestoreLater));
         return false;
     }
     return saveBuffer(target, state.protectedBytes.get());
@@ -73,7 +72,7 @@ bool sealToFile(const std::string &picture, std::string_view passwordGbk,
                 const std::string &target) {
     // Everyone who has the program has the preset password.
     if (passwordGbk == texts::presetPassword) {
-        kernel::messageBox(messages::presetNotForStrong);
+        kernel::messageBox(say(texts::presetNotForStrong));
         return false;
     }
     strong::Keyring keyring(strongPassword(passwordGbk));
@@ -81,7 +80,7 @@ bool sealToFile(const std::string &picture, std::string_view passwordGbk,
     // The save dialog has asked before anything is replaced.
     jobs::FileRun run(windowRunSettings(false, true), keyring, std::nullopt, progress);
     if (const auto failure = runInJob(progress, [&] {
-            jobs::InputFile file(jobs::Language::chinese, fileSystemPath(picture));
+            jobs::InputFile file(windowLanguageInUse(), fileSystemPath(picture));
             run.protectTo(file, fileSystemPath(target));
         })) {
         tell(*failure);
@@ -95,24 +94,24 @@ bool sealToFile(const std::string &picture, std::string_view passwordGbk,
 void protectAndSave() {
     Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
     if (!password.ok) {
-        kernel::messageBox(messages::passwordUnencodable);
+        kernel::messageBox(say(texts::passwordUnencodable));
         return;
     }
     if (password.value.view().empty()) {
-        kernel::messageBox(messages::passwordNeeded);
+        kernel::messageBox(say(texts::passwordNeeded));
         return;
     }
     if (protect::holdsMarker(password.value.view())) {
-        kernel::messageBox(messages::passwordHoldsMarker);
+        kernel::messageBox(say(texts::passwordHoldsMarker));
         return;
     }
     const std::optional<std::string> picture =
-        actedOnPath(unit::label1, texts::encryptPictureStep);
+        actedOnPath(unit::label1, say(texts::encryptPictureStep));
     if (!picture)
         return;
     // Both formats propose NAME.rzv, so a change of type never names the picture.
     const std::optional<SaveTarget> target = chooseSaveTarget(
-        messages::protectTypes, fromFileSystem(jobs::protectedPath(fileSystemPath(*picture))));
+        say(texts::protectTypes), fromFileSystem(jobs::protectedPath(fileSystemPath(*picture))));
     if (!target)
         return;
     if (const std::optional<jobs::JobError> refused = refusedTarget(*picture, target->path)) {
@@ -120,20 +119,20 @@ void protectAndSave() {
         return;
     }
     const bool saved =
-        target->typeIndex == messages::legacyTypeIndex
+        target->typeIndex == texts::legacyTypeIndex
             ? readLoadedFile() && buildAndSave(password.value.view(), target->path)
             : sealToFile(*picture, password.value.view(), target->path);
     if (!saved)
         return;
-    kernel::messageBox(messages::encryptDone);
-    kernel::writeText(unit::label1, KC_PROP_TEXT, texts::encryptPathStep);
+    kernel::messageBox(say(texts::encryptDone));
+    kernel::writeText(unit::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
 }
 
 } // namespace
 
 extern "C" void onEncrypt(int32_t, int32_t, int32_t) {
-    runClick({unit::label1, texts::encryptPathStep, texts::encryptPictureStep,
-              messages::pictureTypes, protectAndSave});
+    runClick({unit::label1, say(texts::encryptPathStep), say(texts::encryptPictureStep),
+              say(texts::pictureTypes), protectAndSave});
 }
 
 } // namespace rozorav

@@ -1,7 +1,7 @@
 #include "path_step.h"
 
 #include "kernel_calls.h"
-#include "messages.h"
+#include "texts.h"
 #include "program_state.h"
 #include "units.h"
 #include "window_jobs.h"
@@ -48,7 +48,7 @@ std::optional<SaveTarget> chooseSaveTarget(const char *fileTypes, const std::str
 bool saveBuffer(const std::string &path, const kc_buffer *content) {
     Outcome<bool> written = kernel::writeFile(path.c_str(), content);
     if (!written.ok) {
-        reportFileFailure(messages::cannotSave, path.c_str(), written.reason);
+        reportFileFailure(say(texts::cannotSave), path.c_str(), written.reason);
         return false;
     }
     return true;
@@ -60,7 +60,7 @@ bool loadPath(uint32_t label, const char *nextCaption, const std::string &path) 
     kernel::writeText(unit::edit1, KC_PROP_TEXT, path.c_str());
     kernel::writeText(unit::dialog1, KC_PROP_FILE_NAME, path.c_str());
     if (const std::optional<std::string> why = whyUnreadable(path)) {
-        reportFileFailure(messages::cannotRead, path.c_str(), *why);
+        reportFileFailure(say(texts::cannotRead), path.c_str(), *why);
         return false;
     }
     heldPath() = path;
@@ -86,7 +86,7 @@ std::optional<std::string> actedOnPath(uint32_t label, const char *pictureCaptio
     // A name GBK cannot hold reads back as a failure: nobody typed it.
     if (!shown.ok || shown.value.view() == heldPath()) {
         if (const std::optional<std::string> why = whyUnreadable(heldPath())) {
-            reportFileFailure(messages::cannotRead, heldPath().c_str(), *why);
+            reportFileFailure(say(texts::cannotRead), heldPath().c_str(), *why);
             return std::nullopt;
         }
         return heldPath();
@@ -100,7 +100,7 @@ std::optional<std::string> actedOnPath(uint32_t label, const char *pictureCaptio
 bool readLoadedFile() {
     Outcome<Buffer> file = kernel::readFile(heldPath().c_str());
     if (!file.ok) {
-        reportFileFailure(messages::cannotRead, heldPath().c_str(), file.reason);
+        reportFileFailure(say(texts::cannotRead), heldPath().c_str(), file.reason);
         return false;
     }
     state.loadedFile.store(std::move(file.value));

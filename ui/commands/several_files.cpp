@@ -3,10 +3,9 @@
 #include "file_job.h"
 #include "file_output.h"
 #include "kernel_calls.h"
-#include "messages.h"
+#include "texts.h"
 #include "path_step.h"
 #include "protected_format.h"
-#include "texts.h"
 #include "units.h"
 #include "window_jobs.h"
 
@@ -29,7 +28,7 @@ class Counting : public jobs::BatchListener {
         ++tally_.failed;
         if (tally_.failures.size() < kNamedFailures)
             tally_.failures.push_back(fromFileSystem(std::string(jobs::baseName(input))) +
-                                      messages::nameAndReason + reason);
+                                      say(texts::nameAndReason) + reason);
     }
 
   private:
@@ -39,16 +38,16 @@ class Counting : public jobs::BatchListener {
 } // namespace
 
 std::string summaryText(const Tally &tally) {
-    std::string text = messages::summaryDone + std::to_string(tally.done) +
-                       messages::summarySkipped + std::to_string(tally.skipped) +
-                       messages::summaryPieces;
+    std::string text = say(texts::summaryDone) + std::to_string(tally.done) +
+                       say(texts::summarySkipped) + std::to_string(tally.skipped) +
+                       say(texts::summaryPieces);
     if (tally.skipped)
-        text += messages::skippedNote;
-    text += messages::summaryFailed + std::to_string(tally.failed) + messages::summaryEnd;
+        text += say(texts::skippedNote);
+    text += say(texts::summaryFailed) + std::to_string(tally.failed) + say(texts::summaryEnd);
     for (const std::string &failure : tally.failures)
         text += "\n" + failure;
     if (static_cast<size_t>(tally.failed) > tally.failures.size())
-        text += std::string("\n") + messages::moreFailures;
+        text += std::string("\n") + say(texts::moreFailures);
     return text;
 }
 
@@ -57,7 +56,7 @@ Work workFor(const std::string &path) {
     if (files::targetKind(fileSystemPath(path)) == files::TargetKind::special)
         return Work::protect;
     try {
-        jobs::InputFile input(jobs::Language::chinese, fileSystemPath(path));
+        jobs::InputFile input(windowLanguageInUse(), fileSystemPath(path));
         return jobs::FileRun::looksProtected(input) ? Work::restore : Work::protect;
     } catch (const jobs::JobError &) {
         return Work::protect;
@@ -67,16 +66,16 @@ Work workFor(const std::string &path) {
 void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> work) {
     Outcome<Text> password = kernel::readText(unit::edit3, KC_PROP_TEXT);
     if (!password.ok) {
-        kernel::messageBox(messages::passwordUnencodable);
+        kernel::messageBox(say(texts::passwordUnencodable));
         return;
     }
     const std::string_view passwordGbk = password.value.view();
     if (passwordGbk.empty()) {
-        kernel::messageBox(messages::passwordNeeded);
+        kernel::messageBox(say(texts::passwordNeeded));
         return;
     }
     // Never chosen, the save dialog's format is the strong one here too.
-    const bool legacy = rememberedTypeIndex(messages::protectTypes) == messages::legacyTypeIndex;
+    const bool legacy = rememberedTypeIndex(say(texts::protectTypes)) == texts::legacyTypeIndex;
     Tally tally;
     Counting counting(tally);
     std::vector<std::string> toProtect;
@@ -84,17 +83,17 @@ void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> wor
     for (const std::string &path : paths) {
         // A device or a FIFO could hold the window or never end.
         if (files::targetKind(fileSystemPath(path)) == files::TargetKind::special)
-            counting.failedFor(fileSystemPath(path), messages::notRegularFile);
+            counting.failedFor(fileSystemPath(path), say(texts::notRegularFile));
         else
             ((work ? *work : workFor(path)) == Work::protect ? toProtect : toRestore)
                 .push_back(fileSystemPath(path));
     }
     if (!toProtect.empty() && !legacy && passwordGbk == texts::presetPassword) {
-        kernel::messageBox(messages::presetNotForStrong);
+        kernel::messageBox(say(texts::presetNotForStrong));
         return;
     }
     if (!toProtect.empty() && legacy && protect::holdsMarker(passwordGbk)) {
-        kernel::messageBox(messages::passwordHoldsMarker);
+        kernel::messageBox(say(texts::passwordHoldsMarker));
         return;
     }
     strong::Keyring keyring(strongPassword(passwordGbk));

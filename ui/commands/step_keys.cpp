@@ -5,7 +5,6 @@
 #include "commands.h"
 
 #include "kernel_calls.h"
-#include "messages.h"
 #include "path_step.h"
 #include "several_files.h"
 #include "texts.h"
@@ -18,8 +17,8 @@ namespace {
 
 struct Steps {
     uint32_t label;
-    const char *pathCaption;
-    const char *pictureCaption;
+    texts::Words pathCaption;
+    texts::Words pictureCaption;
 };
 
 constexpr Steps kEncrypt{unit::label1, texts::encryptPathStep, texts::encryptPictureStep};
@@ -28,8 +27,8 @@ constexpr Steps kDecrypt{unit::label2, texts::decryptPathStep, texts::decryptPic
 // A label at its second step reads its first again; any other caption stays.
 void backToPathStep(const Steps &steps) {
     Outcome<Text> caption = kernel::readText(steps.label, KC_PROP_TEXT);
-    if (caption.ok && caption.value == steps.pictureCaption)
-        kernel::writeText(steps.label, KC_PROP_TEXT, steps.pathCaption);
+    if (caption.ok && caption.value == say(steps.pictureCaption))
+        kernel::writeText(steps.label, KC_PROP_TEXT, say(steps.pathCaption));
 }
 
 } // namespace
@@ -50,7 +49,7 @@ extern "C" void onLabel2BackToPath(int32_t, int32_t, int32_t) {
 extern "C" void onLoadTypedPath(int32_t, int32_t, int32_t) {
     Outcome<Text> typed = kernel::readText(unit::edit1, KC_PROP_TEXT);
     if (!typed.ok) {
-        reportFileFailure(messages::cannotRead, "", typed.reason);
+        reportFileFailure(say(texts::cannotRead), "", typed.reason);
         return;
     }
     if (typed.value.view().empty())
@@ -59,9 +58,9 @@ extern "C" void onLoadTypedPath(int32_t, int32_t, int32_t) {
     // As one file dropped on the window: its content says which command's
     // path step it is.
     if (workFor(path) == Work::restore)
-        loadPath(unit::label2, texts::decryptPictureStep, path);
+        loadPath(unit::label2, say(texts::decryptPictureStep), path);
     else
-        loadPath(unit::label1, texts::encryptPictureStep, path);
+        loadPath(unit::label1, say(texts::encryptPictureStep), path);
 }
 
 } // namespace rozorav

@@ -4,7 +4,7 @@
 #include "job_files.h"
 #include "job_messages.h"
 #include "kernel_calls.h"
-#include "messages.h"
+#include "texts.h"
 #include "path_step.h"
 #include "platform.h"
 
@@ -35,18 +35,18 @@ std::string forWindow(const std::string &utf8) {
 std::string windowMessage(const jobs::JobError &failure) {
     switch (failure.failure) {
     case jobs::Failure::wrongPassword:
-        return messages::wrongPassword;
+        return say(texts::wrongPassword);
     case jobs::Failure::doesNotFit:
     case jobs::Failure::notProtected:
-        return messages::legacyWrongPassword;
+        return say(texts::legacyWrongPassword);
     case jobs::Failure::damaged:
-        return messages::damagedFile;
+        return say(texts::damagedFile);
     case jobs::Failure::outOfMemory:
-        return messages::outOfMemory;
+        return say(texts::outOfMemory);
     case jobs::Failure::emptyPassword:
-        return messages::passwordNeeded;
+        return say(texts::passwordNeeded);
     case jobs::Failure::sameFile:
-        return messages::sameFileAsInput;
+        return say(texts::sameFileAsInput);
     default:
         return forWindow(failure.message);
     }
@@ -72,7 +72,7 @@ jobs::RunSettings windowRunSettings(bool legacy, bool replace) {
     // The engine's messages and paths are UTF-8 here, whatever the locale.
     jobs::useTextEncoding("UTF-8");
     jobs::RunSettings settings;
-    settings.language = jobs::Language::chinese;
+    settings.language = windowLanguageInUse();
     settings.force = replace;
     settings.legacy = legacy;
     settings.kdf = sealingKdf();
@@ -117,16 +117,16 @@ std::optional<std::string> whyUnreadable(const std::string &pathGb18030) {
     const std::string path = fileSystemPath(pathGb18030);
     switch (files::targetKind(path)) {
     case files::TargetKind::folder:
-        return forWindow(jobs::message(jobs::Language::chinese, jobs::Text::causeIsFolder));
+        return forWindow(jobs::message(windowLanguageInUse(), jobs::Text::causeIsFolder));
     case files::TargetKind::special:
         // A device or a FIFO could hold the window or never end.
-        return std::string(messages::notRegularFile);
+        return std::string(say(texts::notRegularFile));
     default:
         break;
     }
     const int fd = jobs::openForReading(path);
     if (fd < 0)
-        return forWindow(jobs::cause(jobs::Language::chinese, errno));
+        return forWindow(jobs::cause(windowLanguageInUse(), errno));
     close(fd);
     return std::nullopt;
 }
@@ -135,8 +135,8 @@ std::optional<jobs::JobError> refusedTarget(const std::string &inputGb18030,
                                             const std::string &targetGb18030) {
     jobs::useTextEncoding("UTF-8");
     try {
-        jobs::InputFile input(jobs::Language::chinese, fileSystemPath(inputGb18030));
-        jobs::checkOutput(jobs::Language::chinese, input, fileSystemPath(targetGb18030), true);
+        jobs::InputFile input(windowLanguageInUse(), fileSystemPath(inputGb18030));
+        jobs::checkOutput(windowLanguageInUse(), input, fileSystemPath(targetGb18030), true);
     } catch (const jobs::JobError &error) {
         return error;
     }
