@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "language.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,12 +24,14 @@ bool ensureApplication(std::string *why) {
     static char *argv[] = {name, nullptr};
     auto *app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    // The window's own texts are Chinese whatever the locale, so Qt's dialogs
-    // and buttons beside them speak Chinese too.
-    auto *translator = new QTranslator(app);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    // Qt's dialogs and buttons speak the window's language: Chinese, its own,
+    // or English, Qt's own.
+    if (rozorav::windowLanguage() == rozorav::Language::chinese) {
+        auto *translator = new QTranslator(app);
+        if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(translator);
+    }
     return true;
 }
 
