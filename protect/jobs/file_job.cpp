@@ -438,7 +438,12 @@ Tally FileRun::each(const std::vector<std::string> &paths, bool protecting,
     Tally tally;
     for (const std::string &path : paths) {
         try {
-            listener.written(path, protecting ? protectOne(path) : restoreOne(path));
+            const std::string written = protecting ? protectOne(path) : restoreOne(path);
+            if (protecting && settings_.removeOriginals) {
+                removeOriginal(path, written);
+                ++tally.removed;
+            }
+            listener.written(path, written);
             ++tally.done;
         } catch (const Skipped &skip) {
             progress_.clear();

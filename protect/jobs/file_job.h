@@ -22,6 +22,8 @@ struct RunSettings {
     Language language = Language::english;
     bool force = false;  // replace existing outputs
     bool legacy = false; // protect in the legacy format
+    // protectEach: remove each picture once its protected file is verified
+    bool removeOriginals = false;
     // The costs that protecting writes; anything else is for tests.
     protect::strong::KdfParams kdf = protect::strong::fixedKdfParams;
     // The encoding of the paths given, as gbk::convert names it; nullptr: the
@@ -44,6 +46,7 @@ struct Tally {
     unsigned done = 0;
     unsigned skipped = 0;
     unsigned failed = 0;
+    unsigned removed = 0; // originals removed after a verified protect
     int worst = exitDone; // the highest status of the files; a skipped one counts 0
 };
 
@@ -86,6 +89,13 @@ class FileRun {
     // or the legacy marker anywhere. `input` is rewound.
     static bool looksProtected(InputFile &input);
 
+    // Reads `protectedPath` back from the disk, restores it in memory with
+    // the run's password (every chunk authenticated, or the legacy split) and
+    // compares it with `picturePath`; only when they are equal, and neither
+    // changed meanwhile, is the picture removed. Throws JobError otherwise
+    // (Failure::notVerified when they differ), and the picture stays.
+    void removeOriginal(const std::string &picturePath, const std::string &protectedPath);
+
     // Protects each file to protectedPath(). An existing output is skipped
     // unless the run forces. Each file's outcome goes to `listener`.
     Tally protectEach(const std::vector<std::string> &paths, BatchListener &listener);
@@ -96,6 +106,8 @@ class FileRun {
     Tally restoreEach(const std::vector<std::string> &paths, BatchListener &listener);
 
   private:
+    bool givesBack(InputFile &protectedFile, InputFile &picture);
+    bool givesBackByLegacyRule(InputFile &protectedFile, InputFile &picture);
     Tally each(const std::vector<std::string> &paths, bool protecting, BatchListener &listener);
     std::string protectOne(const std::string &path);
     std::string restoreOne(const std::string &path);

@@ -26,6 +26,7 @@ enum class Failure {
     emptyPassword,
     sameFile, // the output would be the input itself
     exists,   // the output exists and was not to be replaced
+    notVerified, // a protected file read back did not give the picture again
 };
 
 struct JobError {

@@ -211,4 +211,10 @@ void AtomicOutput::commit() {
         fail(committed);
 }
 
+void removeFile(Language language, const std::string &path) {
+    if (unlink(path.c_str()) != 0)
+        throw JobError{exitFile,
+                       message(language, Text::cannotRemove, {path, cause(language, errno)})};
+}
+
 } // namespace rozorav::jobs

@@ -117,4 +117,8 @@ class AtomicOutput {
     bool useCopyFileRange_ = true;
 };
 
+// Removes the file at `path` (a protected picture's original). Throws
+// JobError (file status) naming the cause.
+void removeFile(Language language, const std::string &path);
+
 } // namespace rozorav::jobs

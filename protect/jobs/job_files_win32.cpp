@@ -240,4 +240,15 @@ void AtomicOutput::commit() {
         fail(committed);
 }
 
+void removeFile(Language language, const std::string &path) {
+    const std::optional<std::wstring> wide = systemPath(path);
+    int errorNumber = ENOENT;
+    if (wide && DeleteFileW(wide->c_str()))
+        return;
+    if (wide)
+        errorNumber = errnoOf(GetLastError());
+    throw JobError{exitFile,
+                   message(language, Text::cannotRemove, {path, cause(language, errorNumber)})};
+}
+
 } // namespace rozorav::jobs

@@ -196,6 +196,10 @@ constexpr Entry kTexts[] = {
     {Text::restoredTo, "\"{}\" restored to \"{}\"", "“{}”已还原为“{}”"},
     {Text::derivingKey, "deriving the key…", "正在派生密钥…"},
     {Text::progressLine, "{}: {} of {} MiB, {} MiB/s", "{}：{} / {} MiB，{} MiB/s"},
+    {Text::notVerified,
+     "\"{}\" read back does not give \"{}\" again; the original was kept",
+     "“{}”读回后还原出的内容与“{}”不一致，已保留原图片"},
+    {Text::cannotRemove, "cannot remove \"{}\": {}", "无法删除“{}”：{}"},
 };
 
 struct Cause {

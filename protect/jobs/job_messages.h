@@ -63,6 +63,8 @@ enum class Text {
     restoredTo,
     derivingKey,
     progressLine,
+    notVerified,
+    cannotRemove,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.
