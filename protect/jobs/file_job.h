@@ -9,6 +9,7 @@
 #include "job_messages.h"
 #include "job_progress.h"
 #include "names.h"
+#include "secret_text.h"
 
 #include "strong/keyring.h"
 
@@ -88,6 +89,11 @@ class FileRun {
     // True when `input` is a protected file by its content: the strong start,
     // or the legacy marker anywhere. `input` is rewound.
     static bool looksProtected(InputFile &input);
+
+    // Restores `input` into memory only, whatever its format: the picture's
+    // bytes in guarded memory, wiped when released; nothing is written.
+    // Throws JobError as restoreTo() does.
+    SecretText restoreToMemory(InputFile &input);
 
     // Reads `protectedPath` back from the disk, restores it in memory with
     // the run's password (every chunk authenticated, or the legacy split) and

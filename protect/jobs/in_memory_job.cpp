@@ -1,6 +1,10 @@
-// Removing a picture's original once its protected file has been read back
-// from the disk and found to give the picture again, byte for byte.
+// The jobs that restore into memory only: looking at a protected picture
+// without writing it out, and removing a picture's original once its
+// protected file has been read back from the disk and found to give the
+// picture again, byte for byte.
 #include "file_job.h"
+
+#include "secret_text.h"
 
 #include "protected_format.h"
 #include "strong/strong_format.h"
@@ -59,8 +63,26 @@ class FileSource : public strong::ByteSource {
     InputFile &file_;
 };
 
+// Gathers what it is given in guarded memory.
+class SecretSink : public strong::ByteSink {
+  public:
+    explicit SecretSink(SecretText &into) : into_(into) {}
+    bool write(std::span<const uint8_t> bytes) override {
+        try {
+            into_.append({reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
+
+  private:
+    SecretText &into_;
+};
+
 // Feeds `range` of `file` to `sink`.
-bool feedRange(InputFile &file, protect::ByteRange range, ComparingSink &sink) {
+template <typename Sink>
+bool feedRange(InputFile &file, protect::ByteRange range, Sink &sink) {
     file.rewind();
     std::vector<uint8_t> buffer(kPiece);
     for (uint64_t skipped = 0; skipped < range.offset;) {
@@ -115,6 +137,58 @@ bool FileRun::givesBackByLegacyRule(InputFile &protectedFile, InputFile &picture
     ComparingSink sink(picture);
     return feedRange(protectedFile, plan->second, sink) &&
            feedRange(protectedFile, plan->first, sink) && sink.matchedWhole();
+}
+
+SecretText FileRun::restoreToMemory(InputFile &input) {
+    const Language language = settings_.language;
+    SecretText picture;
+    try {
+        // A picture is never longer than the file that holds it.
+        picture.reserve(size_t(input.size()) + 1);
+    } catch (const std::bad_alloc &) {
+        throw JobError{exitFile, message(language, Text::outOfMemory, {input.path()}),
+                       Failure::outOfMemory};
+    }
+    std::optional<JobError> strongFailed;
+    if (startsStrong(input)) {
+        SecretSink sink(picture);
+        FileSource source(input);
+        const strong::Opened opened = strong::open(keyring_, source, sink);
+        input.rewind();
+        if (opened.error == strong::Error::None)
+            return picture;
+        picture.clear();
+        strongFailed = strongFailure(opened.error, input);
+        if (!passwordGbk_)
+            throw *strongFailed;
+    } else if (!passwordGbk_) {
+        throw JobError{exitUsage, message(language, Text::passwordNotGbk)};
+    }
+    // The legacy rule: find the separator, then take the two pieces.
+    protect::RestoreScanner scanner(*passwordGbk_);
+    std::vector<uint8_t> buffer(kPiece);
+    bool marker = false;
+    while (!scanner.decided()) {
+        const size_t n = input.read(buffer);
+        if (n == 0)
+            break;
+        scanner.feed(std::span(buffer).first(n));
+        marker = marker || std::string_view(reinterpret_cast<const char *>(buffer.data()), n)
+                                   .find(protect::marker) != std::string_view::npos;
+    }
+    const std::optional<protect::RestorePlan> plan = scanner.finish();
+    if (!plan) {
+        if (strongFailed)
+            throw *strongFailed;
+        throw legacyFailure(marker || scanner.decided() ? LegacyOutcome::doesNotFit
+                                                        : LegacyOutcome::noMarker,
+                            input);
+    }
+    SecretSink sink(picture);
+    if (!feedRange(input, plan->second, sink) || !feedRange(input, plan->first, sink))
+        throw input.changedError();
+    input.checkUnchanged();
+    return picture;
 }
 
 void FileRun::removeOriginal(const std::string &picturePath, const std::string &protectedPath) {

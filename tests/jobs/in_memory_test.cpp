@@ -1,5 +1,6 @@
-// Removing the original after a protect: only once the protected file, read
-// back from the disk, gives the picture again; otherwise the picture stays.
+// Restoring into memory only, for a viewer, and removing the original after a
+// protect: only once the protected file, read back from the disk, gives the
+// picture again; otherwise the picture stays.
 #include "file_job.h"
 
 #include "cli_test_files.h"
@@ -27,10 +28,10 @@ std::string somePicture(size_t size, unsigned seed = 7) {
     return bytes;
 }
 
-class RemoveOriginal : public testing::Test {
+class InMemory : public testing::Test {
   public:
-    RemoveOriginal() : dir_(cli_test::makeFreshFolder("rozorav-remove-original-test")) {}
-    ~RemoveOriginal() override { fs::remove_all(dir_); }
+    InMemory() : dir_(cli_test::makeFreshFolder("rozorav-in-memory-test")) {}
+    ~InMemory() override { fs::remove_all(dir_); }
     std::string path(const std::string &name) const { return (dir_ / name).string(); }
 
     RunSettings settings(bool legacy) const {
@@ -62,30 +63,30 @@ class RemoveOriginal : public testing::Test {
     NoProgress progress_;
 };
 
-TEST_F(RemoveOriginal, GoesOnlyWhenTheProtectedFileGivesThePictureBack) {
+TEST_F(InMemory, GoesOnlyWhenTheProtectedFileGivesThePictureBack) {
     struct Case {
         const char *name;
         bool legacy;
         size_t size;
         // What happens between the protect and the removal.
-        std::function<void(RemoveOriginal &)> meanwhile;
+        std::function<void(InMemory &)> meanwhile;
         const char *password;
         bool removed;
     };
-    auto flipNearEnd = [](RemoveOriginal &t) {
+    auto flipNearEnd = [](InMemory &t) {
         std::string bytes = readFile(t.path("photo.rzv"));
         bytes[bytes.size() - 3] ^= 1;
         writeFile(t.path("photo.rzv"), bytes);
     };
-    auto pictureChanged = [](RemoveOriginal &t) {
+    auto pictureChanged = [](InMemory &t) {
         writeFile(t.path("photo.png"), readFile(t.path("photo.png")) + "x");
     };
-    auto anotherPictureProtected = [](RemoveOriginal &t) {
+    auto anotherPictureProtected = [](InMemory &t) {
         writeFile(t.path("other.png"), somePicture(5000, 9));
         fs::remove(t.path("photo.rzv"));
         t.protect("other.png", "photo.rzv", false);
     };
-    auto nothing = [](RemoveOriginal &) {};
+    auto nothing = [](InMemory &) {};
     const Case cases[] = {
         {"strong", false, 300000, nothing, "own password", true},
         {"legacy", true, 5001, nothing, "own password", true},
@@ -116,7 +117,63 @@ TEST_F(RemoveOriginal, GoesOnlyWhenTheProtectedFileGivesThePictureBack) {
     }
 }
 
-TEST_F(RemoveOriginal, ABatchCountsTheOriginalsRemoved) {
+TEST_F(InMemory, RestoresIntoMemoryOnlyWithEachFormatsFailures) {
+    struct Case {
+        const char *name;
+        bool legacy;
+        const char *password;
+        bool damage;
+        std::optional<Failure> failure;
+    };
+    const Case cases[] = {
+        {"strong", false, "own password", false, std::nullopt},
+        {"legacy", true, "own password", false, std::nullopt},
+        {"strongWrongPassword", false, "other", false, Failure::wrongPassword},
+        {"legacyWrongPassword", true, "other", false, Failure::doesNotFit},
+        {"strongDamaged", false, "own password", true, Failure::damaged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string picture = somePicture(70001);
+        writeFile(path("photo.png"), picture);
+        protect("photo.png", "photo.rzv", c.legacy);
+        if (c.damage) {
+            std::string bytes = readFile(path("photo.rzv"));
+            bytes[bytes.size() / 2] ^= 1;
+            writeFile(path("photo.rzv"), bytes);
+        }
+        const auto before = fs::directory_iterator(dir_);
+        const size_t files = size_t(std::distance(before, fs::directory_iterator()));
+        strong::Keyring ring(c.password);
+        FileRun run(settings(false), ring, std::string_view(c.password), progress_);
+        InputFile input(Language::english, path("photo.rzv"));
+        try {
+            const SecretText restored = run.restoreToMemory(input);
+            EXPECT_FALSE(c.failure);
+            EXPECT_EQ(restored.view(), picture);
+        } catch (const JobError &error) {
+            EXPECT_EQ(error.failure, c.failure) << error.message;
+        }
+        EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())),
+                  files)
+            << "nothing written";
+    }
+    // Neither format's mark at all.
+    writeFile(path("plain.png"), "just a picture");
+    strong::Keyring ring(kPassword);
+    FileRun run(settings(false), ring, kPassword, progress_);
+    InputFile input(Language::english, path("plain.png"));
+    try {
+        run.restoreToMemory(input);
+        ADD_FAILURE() << "a plain file restored";
+    } catch (const JobError &error) {
+        EXPECT_EQ(error.failure, Failure::notProtected);
+    }
+}
+
+TEST_F(InMemory, ABatchCountsTheOriginalsRemoved) {
     struct Listener : BatchListener {
         void written(const std::string &, const std::string &) override {}
         void skipped(const std::string &, const std::string &) override {}
