@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,20 @@ std::string strongFile(const std::string &password, bool damaged) {
     if (damaged)
         out[out.size() - 3] ^= 1;
     return std::string(out.begin(), out.end());
+}
+
+// Runs the real rozorav-cli in the working directory; its exit status. On
+// Windows (under Wine) the tool is reached through Wine's drive for "/".
+int runTool(const std::string &arguments) {
+#ifdef _WIN32
+    std::string tool = std::string("Z:") + ROZORAV_CLI_PATH;
+    std::replace(tool.begin(), tool.end(), '/', '\\');
+    return std::system((tool + " " + arguments + " 2>NUL").c_str());
+#else
+    const int status =
+        std::system((std::string(ROZORAV_CLI_PATH) + " " + arguments + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 struct AlikeCase {
@@ -98,13 +113,9 @@ TEST_P(AlikeFrontEnds, GiveTheSameAnswer) {
     onDecrypt(0, 0, 0);
     EXPECT_EQ(kernel.messages, std::vector<std::string>{c.windowMessage});
     EXPECT_EQ(kernel.file("window.gif"), c.failure ? "<none>" : kPicture);
-#ifndef _WIN32
     // The command-line tool.
-    const int status = std::system(ROZORAV_CLI_PATH
-                                   " restore in.rzv cli.gif --password-file pw 2>/dev/null");
-    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(runTool("restore in.rzv cli.gif --password-file pw"), c.status);
     EXPECT_EQ(kernel.file("cli.gif"), c.failure ? "<none>" : kPicture);
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
