@@ -70,7 +70,7 @@ struct AlikeCase {
     std::string file;
     std::optional<jobs::Failure> failure; // nullopt: restored
     int status;                           // of rozorav-cli
-    const char *windowMessage;
+    texts::Words windowMessage;
 };
 
 void PrintTo(const AlikeCase &c, std::ostream *os) {
@@ -111,7 +111,7 @@ TEST_P(AlikeFrontEnds, GiveTheSameAnswer) {
     onDecrypt(0, 0, 0);
     kernel.dialogAnswers.push_back({true, "window.gif"});
     onDecrypt(0, 0, 0);
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{c.windowMessage});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(c.windowMessage)});
     EXPECT_EQ(kernel.file("window.gif"), c.failure ? "<none>" : kPicture);
     // The command-line tool.
     EXPECT_EQ(runTool("restore in.rzv cli.gif --password-file pw"), c.status);
@@ -121,16 +121,16 @@ TEST_P(AlikeFrontEnds, GiveTheSameAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AlikeFrontEnds,
     ::testing::Values(
-        AlikeCase{"legacyRight", legacyFile("pw"), std::nullopt, 0, say(texts::decryptDone)},
+        AlikeCase{"legacyRight", legacyFile("pw"), std::nullopt, 0, texts::decryptDone},
         AlikeCase{"legacyWrong", legacyFile("other"), jobs::Failure::doesNotFit, 1,
-                  say(texts::legacyWrongPassword)},
+                  texts::legacyWrongPassword},
         AlikeCase{"neverProtected", kPicture, jobs::Failure::notProtected, 4,
-                  say(texts::legacyWrongPassword)},
-        AlikeCase{"strongRight", strongFile("pw", false), std::nullopt, 0, say(texts::decryptDone)},
+                  texts::legacyWrongPassword},
+        AlikeCase{"strongRight", strongFile("pw", false), std::nullopt, 0, texts::decryptDone},
         AlikeCase{"strongWrong", strongFile("other", false), jobs::Failure::wrongPassword, 1,
-                  say(texts::wrongPassword)},
+                  texts::wrongPassword},
         AlikeCase{"strongDamaged", strongFile("pw", true), jobs::Failure::damaged, 4,
-                  say(texts::damagedFile)}),
+                  texts::damagedFile}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

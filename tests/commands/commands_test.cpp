@@ -498,7 +498,7 @@ struct StrongFailure {
     std::string password;   // at restore
     int64_t damagedFromEnd; // 0: intact
     size_t pictureSize;
-    std::string message;
+    texts::Words message;
     bool saveDialog; // the failure shows after the save dialog
 };
 
@@ -519,7 +519,7 @@ TEST_P(StrongRefused, LeavesNoOutput) {
     const size_t dialogs = kernel.dialogsShown.size();
     choose(at("back.gif").c_str());
     decrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(c.message)});
     EXPECT_EQ(kernel.dialogsShown.size(), dialogs + (c.saveDialog ? 1 : 0));
     EXPECT_FALSE(std::filesystem::exists(at("back.gif")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a leftover";
@@ -530,12 +530,12 @@ TEST_P(StrongRefused, LeavesNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, StrongRefused,
     ::testing::Values(
-        StrongFailure{"wrongPassword", "nope", 0, 1000, say(texts::wrongPassword), false},
-        StrongFailure{"emptyPassword", "", 0, 1000, say(texts::passwordNeeded), false},
-        StrongFailure{"damagedFirstChunk", kStrongPassword, 1, 1000, say(texts::damagedFile),
+        StrongFailure{"wrongPassword", "nope", 0, 1000, texts::wrongPassword, false},
+        StrongFailure{"emptyPassword", "", 0, 1000, texts::passwordNeeded, false},
+        StrongFailure{"damagedFirstChunk", kStrongPassword, 1, 1000, texts::damagedFile,
                       false},
         // The whole file is checked before the save dialog opens.
-        StrongFailure{"damagedLastChunk", kStrongPassword, 1, 200000, say(texts::damagedFile),
+        StrongFailure{"damagedLastChunk", kStrongPassword, 1, 200000, texts::damagedFile,
                       false}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -587,7 +587,7 @@ struct SaveRefusal {
     std::string target;   // as answered in the save dialog
     int64_t typeIndex;    // chosen there
     std::string password; // in the password box
-    std::string message;
+    texts::Words message;
 };
 
 void PrintTo(const SaveRefusal &c, std::ostream *os) {
@@ -607,7 +607,7 @@ TEST_P(SaveRefused, LeavesEveryFileAsItWas) {
     c.encrypting ? encrypt() : decrypt();
     kernel.dialogAnswers.push_back({true, c.target, c.typeIndex});
     c.encrypting ? encrypt() : decrypt();
-    EXPECT_EQ(kernel.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(kernel.messages, std::vector<std::string>{say(c.message)});
     EXPECT_EQ(kernel.file("pics/photo.gif"), picture);
     EXPECT_EQ(kernel.file("pics/photo.rzv"), laidOut("DEFG", c.password, "ABC"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("pics"), {}), 3) << "a new file";
@@ -619,15 +619,15 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, SaveRefused,
     ::testing::Values(
         SaveRefusal{"strongOverThePicture", true, "pics/photo.gif", texts::strongTypeIndex,
-                    kStrongPassword, say(texts::sameFileAsInput)},
+                    kStrongPassword, texts::sameFileAsInput},
         SaveRefusal{"legacyOverThePicture", true, "pics/photo.gif", texts::legacyTypeIndex,
-                    kStrongPassword, say(texts::sameFileAsInput)},
+                    kStrongPassword, texts::sameFileAsInput},
         SaveRefusal{"overThePictureByAnotherName", true, "pics/other-name.gif",
-                    texts::strongTypeIndex, kStrongPassword, say(texts::sameFileAsInput)},
+                    texts::strongTypeIndex, kStrongPassword, texts::sameFileAsInput},
         SaveRefusal{"restoredOverTheProtectedFile", false, "pics/photo.rzv", 0, kStrongPassword,
-                    say(texts::sameFileAsInput)},
+                    texts::sameFileAsInput},
         SaveRefusal{"presetPasswordForStrong", true, "pics/new.rzv", texts::strongTypeIndex,
-                    kPassword, say(texts::presetNotForStrong)}),
+                    kPassword, texts::presetNotForStrong}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The preset password still serves the legacy format.
