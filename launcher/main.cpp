@@ -1,6 +1,12 @@
 #include "launcher.h"
+#include "options.h"
 
-// No arguments are read: the launcher has no options.
-int main() {
+// --help and --version are answered here, without a window; any other
+// argument is left on the command line for the kernel library.
+int main(int argc, char **argv) {
+    using rozorav::launcher::Option;
+    const Option option = rozorav::launcher::optionIn(argc, argv);
+    if (option != Option::none)
+        rozorav::win::exitProcess(rozorav::launcher::answer(option));
     rozorav::win::exitProcess(rozorav::launcher::start());
 }

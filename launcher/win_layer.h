@@ -1,6 +1,6 @@
 // The handful of Windows calls the launcher makes: module path, library
-// loading, text joining, the per-user registry, the error message box and
-// process exit. On Windows they are the real calls (the *_win32.cpp files);
+// loading, text joining, the per-user registry, printing, the message boxes
+// and process exit. On Windows they are the real calls (the *_win32.cpp files);
 // elsewhere our own stand-ins over POSIX and the desktop's tools.
 #pragma once
 
@@ -98,6 +98,15 @@ RegStatus queryTextValue(KeyHandle key, const char *name, PathBuffer &data, std:
 // Closes a key that openUserKey opened.
 void closeKey(KeyHandle key);
 
+// ---- Text the user asked for ---------------------------------------------
+
+// Prints `text` (ASCII lines, each ended by '\n') for the user who asked for
+// it, on standard output. On Windows, where the program has no console of its
+// own, that is the standard output it was handed (a pipe or a file), else the
+// console of the program that started it (cmd, say), else an information box
+// captioned `caption`. False when the text could not be written.
+bool printText(const char *text, const char *caption);
+
 // ---- Message box ---------------------------------------------------------
 
 // Tells the user of an error: the caption and text on standard error, always
@@ -107,5 +116,11 @@ void closeKey(KeyHandle key);
 // found on the PATH. On Windows the dialog is a MessageBox with the error icon
 // and no owner. Returns when the user has closed the dialog.
 void errorBox(const char *text, const char *caption);
+
+#ifdef _WIN32
+// A MessageBox with the information icon, a single OK button and no owner;
+// returns when the user has closed it.
+void infoBox(const char *text, const char *caption);
+#endif
 
 } // namespace rozorav::win

@@ -37,4 +37,10 @@ void errorBox(const char *text, const char *caption) {
     MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), MB_OK | MB_ICONERROR);
 }
 
+void infoBox(const char *text, const char *caption) {
+    const std::wstring wideText = wide::toWide(text, wide::kGbk).value_or(L"");
+    const std::wstring wideCaption = wide::toWide(caption, wide::kGbk).value_or(L"");
+    MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace rozorav::win

@@ -1,8 +1,9 @@
 // The launcher as a user's machine runs it: a copy of the launcher in a
 // scratch folder, fake kernel libraries beside it or in an install folder
 // named by the per-user registry, a scratch HOME and XDG_CONFIG_HOME. Each row
-// checks the exit status, everything written on standard error (the fakes tell
-// when they are loaded, asked, started and unloaded) and the error dialog.
+// checks the exit status, everything written on standard output and standard
+// error (the fakes tell when they are loaded, asked, started and unloaded)
+// and the error dialog. Then the two options the launcher answers itself.
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,9 @@ const std::string xmessageRecord =
 struct Sandbox {
     fs::path root, app, runtime, home, config, tools;
     fs::path launch;                        // what is started
+    std::vector<std::string> arguments;     // after the program's name
     std::map<std::string, std::string> env; // the launcher's whole environment
+    std::string outputFile;                 // standard output; in the sandbox if empty
 
     Sandbox() {
         std::string pattern = (fs::path(testing::TempDir()) / "launcher-XXXXXX").string();
@@ -176,6 +179,7 @@ struct Sandbox {
 
     struct Run {
         int status = -1;
+        std::string output;
         std::string errors;
         std::string dialog;
     };
@@ -189,18 +193,25 @@ struct Sandbox {
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::string program = launch.string();
-        char *argv[] = {program.data(), nullptr};
+        std::vector<std::string> argumentText{program};
+        argumentText.insert(argumentText.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string &argument : argumentText)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
 
+        const fs::path output = outputFile.empty() ? root / "stdout" : fs::path(outputFile);
         const fs::path errors = root / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         pid_t child = 0;
         const int spawned =
-            posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+            posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         Run result;
         if (spawned != 0)
@@ -209,6 +220,8 @@ struct Sandbox {
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (outputFile.empty())
+            result.output = readFile(output);
         result.errors = readFile(errors);
         if (fs::exists(dialogRecord()))
             result.dialog = readFile(dialogRecord());
@@ -407,11 +420,94 @@ TEST_P(KernelLibrarySearch, EndsAsExpected) {
     row.arrange(sandbox);
     const Sandbox::Run run = sandbox.run();
     EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, row.errors(sandbox));
     EXPECT_EQ(run.dialog, row.dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launcher, KernelLibrarySearch, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+
+// ---- The options the launcher answers itself -----------------------------------
+
+const std::string helpStart = "Usage: rozorav [--] [FILE]...\n";
+const std::string version = "rozorav 1.0.0.0\n";
+
+enum class Answer { help, version, kernelStarted };
+
+struct OptionRow {
+    const char *name;
+    std::vector<std::string> arguments;
+    Answer answer;
+};
+
+// Only an exact --help or --version before any "--" is answered; every other
+// argument goes on to the kernel library as a file.
+const OptionRow optionRows[] = {
+    {"Help", {"--help"}, Answer::help},
+    {"Version", {"--version"}, Answer::version},
+    {"HelpAfterAFile", {"photo.png", "--help"}, Answer::help},
+    {"FirstOptionWins", {"--version", "--help"}, Answer::version},
+    {"NoArguments", {}, Answer::kernelStarted},
+    {"FileNamedLikeAnOptionThroughItsFolder", {"./--help"}, Answer::kernelStarted},
+    {"FileNamedLikeAnOptionAfterDoubleDash", {"--", "--help"}, Answer::kernelStarted},
+    {"VersionAfterDoubleDash", {"photo.png", "--", "--version"}, Answer::kernelStarted},
+    {"OtherDashArgumentsAreFiles", {"-h", "--helpme", "-", "--HELP", "-version"},
+     Answer::kernelStarted},
+};
+
+void PrintTo(const OptionRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+class LauncherOptions : public testing::TestWithParam<OptionRow> {};
+
+// With a kernel library beside it, to show whether the launcher went on to it.
+TEST_P(LauncherOptions, AnswersOnlyItsOwn) {
+    const OptionRow &row = GetParam();
+    Sandbox sandbox;
+    sandbox.put(Module::valid, sandbox.app / "kcore.rtl");
+    sandbox.arguments = row.arguments;
+    const Sandbox::Run run = sandbox.run();
+    EXPECT_EQ(run.status, 0);
+    switch (row.answer) {
+    case Answer::help:
+        EXPECT_EQ(run.output.substr(0, helpStart.size()), helpStart);
+        EXPECT_NE(run.output.find("  --version  show the version and exit\n"), std::string::npos);
+        EXPECT_EQ(run.errors, "");
+        break;
+    case Answer::version:
+        EXPECT_EQ(run.output, version);
+        EXPECT_EQ(run.errors, "");
+        break;
+    case Answer::kernelStarted:
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, ranValid((sandbox.app / "kcore.rtl").string()));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherOptions, testing::ValuesIn(optionRows),
+    [](const testing::TestParamInfo<OptionRow> &info) { return info.param.name; });
+
+// An option needs no kernel library and shows no dialog, even on a desktop.
+TEST(LauncherOptions, AnsweredWithoutAnyKernelLibrary) {
+    Sandbox sandbox;
+    sandbox.env["DISPLAY"] = ":97";
+    sandbox.arguments = {"--version"};
+    const Sandbox::Run run = sandbox.run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, version);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.dialog, "");
+}
+
+TEST(LauncherOptions, FailsWhenTheAnswerCannotBeWritten) {
+    Sandbox sandbox;
+    sandbox.arguments = {"--help"};
+    sandbox.outputFile = "/dev/full";
+    EXPECT_EQ(sandbox.run().status, 1);
+}
 
 } // namespace

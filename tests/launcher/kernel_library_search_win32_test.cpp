@@ -1,9 +1,9 @@
 // The launcher as a user's Windows machine runs it: a copy of the launcher in
 // a scratch folder, fake kernel libraries beside it or in an install folder
 // named by the per-user registry. Each row checks the exit code and
-// everything written on standard error (the fakes tell when they are loaded,
-// asked, started and unloaded; the launcher under test tells its message box
-// there instead of showing it). The registry value the launcher reads is the
+// everything written on standard output and standard error (the fakes tell
+// when they are loaded, asked, started and unloaded; the launcher under test
+// tells its message box there instead of showing it). The registry value the launcher reads is the
 // real one: the fixture puts back whatever it held.
 
 #include <gtest/gtest.h>
@@ -82,6 +82,7 @@ void setInstallPath(const std::wstring &value) {
 
 struct Sandbox {
     fs::path root, app, runtime, launch;
+    std::wstring arguments; // after the program's name, as a command line has them
 
     Sandbox() {
         wchar_t name[MAX_PATH];
@@ -110,20 +111,28 @@ struct Sandbox {
 
     struct Run {
         DWORD code = 0;
+        std::string output;
         std::string errors;
     };
 
     Run run() const {
+        const fs::path output = root / "stdout";
         const fs::path errors = root / "stderr";
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        const HANDLE outputFile =
+            CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
         const HANDLE file = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         STARTUPINFOW start{};
         start.cb = sizeof start;
         start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdOutput = outputFile;
         start.hStdError = file;
         PROCESS_INFORMATION process{};
         std::wstring command = L"\"" + launch.wstring() + L"\"";
+        if (!arguments.empty())
+            command += L" " + arguments;
         Run result;
         result.code = 0xDEAD;
         if (CreateProcessW(launch.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -133,7 +142,9 @@ struct Sandbox {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         }
+        CloseHandle(outputFile);
         CloseHandle(file);
+        result.output = readFile(output);
         result.errors = readFile(errors);
         return result;
     }
@@ -276,10 +287,71 @@ TEST_P(KernelLibrarySearch, EndsAsExpected) {
     row.arrange(sandbox);
     const Sandbox::Run run = sandbox.run();
     EXPECT_EQ(run.code, row.code);
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, row.errors(sandbox));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launcher, KernelLibrarySearch, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+
+// ---- The options the launcher answers itself -----------------------------------
+
+enum class Answer { help, version, kernelStarted };
+
+struct OptionRow {
+    const char *name;
+    const wchar_t *arguments;
+    Answer answer;
+};
+
+// Only an exact --help or --version before any "--" is answered, on the
+// standard output handed down (CR LF line ends, as Windows tools write);
+// every other argument goes on to the kernel library as a file.
+const OptionRow optionRows[] = {
+    {"Help", L"--help", Answer::help},
+    {"Version", L"--version", Answer::version},
+    {"HelpAfterAFile", L"photo.png --help", Answer::help},
+    {"FileNamedLikeAnOptionThroughItsFolder", L".\\--help", Answer::kernelStarted},
+    {"FileNamedLikeAnOptionAfterDoubleDash", L"-- --help", Answer::kernelStarted},
+    {"OtherDashArgumentsAreFiles", L"-h /? --HELP", Answer::kernelStarted},
+};
+
+void PrintTo(const OptionRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+class LauncherOptions : public testing::TestWithParam<OptionRow> {
+  protected:
+    SavedInstallKey saved_;
+};
+
+// With a kernel library beside it, to show whether the launcher went on to it.
+TEST_P(LauncherOptions, AnswersOnlyItsOwn) {
+    const OptionRow &row = GetParam();
+    Sandbox sandbox;
+    sandbox.put(FAKE_VALID, sandbox.app / "kcore.rtl");
+    sandbox.arguments = row.arguments;
+    const Sandbox::Run run = sandbox.run();
+    EXPECT_EQ(run.code, 0u);
+    const std::string helpStart = "Usage: rozorav.exe [--] [FILE]...\r\n";
+    switch (row.answer) {
+    case Answer::help:
+        EXPECT_EQ(run.output.substr(0, helpStart.size()), helpStart);
+        EXPECT_EQ(run.errors, "");
+        break;
+    case Answer::version:
+        EXPECT_EQ(run.output, "rozorav 1.0.0.0\r\n");
+        EXPECT_EQ(run.errors, "");
+        break;
+    case Answer::kernelStarted:
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, ranValid(bytesOf(sandbox.app / "kcore.rtl")));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherOptions, testing::ValuesIn(optionRows),
+    [](const testing::TestParamInfo<OptionRow> &info) { return info.param.name; });
 
 } // namespace

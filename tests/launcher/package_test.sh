@@ -1,8 +1,11 @@
 #!/bin/bash
 # The Debian package as a user gets it: made with cpack from the build tree,
-# unpacked into a scratch root, its files and metadata checked, then the
-# program started from the command on the PATH on a private Xvfb display. With kcore.rtl
-# taken away, the user sees the error dialog and the exit status is 255.
+# checked by lintian, unpacked into a scratch root, its files and metadata
+# checked (desktop-file-validate, appstreamcli), installed, removed and purged
+# by dpkg in a database of its own, --help and --version answered without a
+# window, then the program started from the command on the PATH on a private
+# Xvfb display. With kcore.rtl taken away, the user sees the error dialog and
+# the exit status is 255.
 #
 #   package_test.sh CPACK BUILD_DIR with-cli|without-cli    (as ctest runs it)
 # Exits 77 (skipped) when a tool it needs is missing. With ROZORAV_ARTIFACT_DIR
@@ -73,7 +76,7 @@ run_on_display() {
     stop_group "$program"
 
     # Without its kernel library: the error dialog, closed as a user would.
-    rm "$root/usr/lib/rozorav/kcore.rtl"
+    rm "$root/usr/libexec/rozorav/kcore.rtl"
     start_installed "$work/fail.out"
     await "no error dialog appeared: $(cat "$work/fail.out")" find_window --name '^Error$'
     import -window root "$work/failed.png" 2>/dev/null || true
@@ -93,7 +96,8 @@ run_on_display() {
 
 # ---- Part run first: make, unpack and inspect the package ----------------------
 
-for tool in dpkg-deb Xvfb xdotool openbox xprop zenity readelf; do
+for tool in dpkg dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool openbox xprop \
+    zenity readelf; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -116,17 +120,35 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for needed in libqt6widgets6 libgif7 fonts-wqy-microhei shared-mime-info; do
     [[ $(field Depends) == *"$needed"* ]] || fail "Depends lacks $needed: $(field Depends)"
 done
+[[ $(field Recommends) == xdg-utils ]] || fail "Recommends is '$(field Recommends)', not xdg-utils"
+[[ $(field Maintainer) == *' <'*@*'>' && $(field Maintainer) != *@localhost* ]] ||
+    fail "no real maintainer: $(field Maintainer)"
+# No maintainer script: nothing to leave behind after a removal.
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's,^\./,,' | grep . | sort | tr '\n' ' ')
+[[ $control == 'control md5sums ' ]] || fail "control files: $control"
+
+# Debian's own checks, every error and warning a failure; the notes about
+# hardening and unneeded sections too.
+lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
+if grep -E '^I: .*(hardening-|binary-has-unneeded-section)' "$work/lintian.log"; then
+    fail "lintian's notes on hardening or unneeded sections"
+fi
+echo "lintian: $(grep -c '^[EWI]:' "$work/lintian.log" || true) tags of error, warning or note"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 expect_file() { [[ -f $root/$1 ]] || fail "the package lacks /$1"; }
-expect_file usr/lib/rozorav/rozorav
-expect_file usr/lib/rozorav/kcore.rtl
-[[ $(readlink "$root/usr/bin/rozorav") == ../lib/rozorav/rozorav ]] ||
+expect_file usr/libexec/rozorav/rozorav
+expect_file usr/libexec/rozorav/kcore.rtl
+[[ $(readlink "$root/usr/bin/rozorav") == ../libexec/rozorav/rozorav ]] ||
     fail "/usr/bin/rozorav is not a link to the program"
+expect_file usr/share/man/man1/rozorav.1.gz
+expect_file usr/share/doc/rozorav/copyright
+expect_file usr/share/doc/rozorav/changelog.gz
 if [[ $cli == with-cli ]]; then
-    expect_file usr/lib/rozorav/rozorav-cli
-    [[ $(readlink "$root/usr/bin/rozorav-cli") == ../lib/rozorav/rozorav-cli ]] ||
+    expect_file usr/libexec/rozorav/rozorav-cli
+    [[ $(readlink "$root/usr/bin/rozorav-cli") == ../libexec/rozorav/rozorav-cli ]] ||
         fail "/usr/bin/rozorav-cli is not a link to the command-line tool"
     expect_file usr/share/man/man1/rozorav-cli.1.gz
     [[ $(field Depends) == *libsodium* ]] || fail "Depends lacks libsodium: $(field Depends)"
@@ -134,24 +156,75 @@ fi
 
 desktop=$root/usr/share/applications/rozorav.desktop
 expect_file usr/share/applications/rozorav.desktop
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
-fi
-for line in 'Exec=rozorav %F' 'Icon=rozorav' 'Categories=Graphics;Utility;' \
+# Hints count as failures too.
+validation=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $validation ]] ||
+    fail "the desktop entry does not validate: $validation"
+for line in 'Exec=rozorav %F' 'Icon=rozorav' 'Categories=Graphics;' \
     'MimeType=application/x-rozorav;' 'X-Rozorav-Version=1.0.0.0'; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
 expect_file usr/share/mime/packages/rozorav-mime.xml
-for size in 16 32 48; do
+for size in 16 32 48 64 128 256; do
     icon=usr/share/icons/hicolor/${size}x${size}/apps/rozorav.png
     expect_file "$icon"
     # PNG: width and height are the big-endian words at bytes 16 and 20.
     dims=$(od -An -tu1 -j16 -N8 "$root/$icon" | awk '{print $3*256+$4 "x" $7*256+$8}')
     [[ $dims == "${size}x${size}" ]] || fail "$icon is $dims"
 done
+expect_file usr/share/icons/hicolor/scalable/apps/rozorav.svg
 
-readelf -p .rozorav.version "$root/usr/lib/rozorav/rozorav" | grep -q 'FileVersion=1.0.0.0' ||
+# Software centres' metadata, alone and against the files it names (the
+# desktop entry, the icons); every issue but the pedantic ones a failure.
+metainfo=usr/share/metainfo/io.github.rozorav.rozorav.metainfo.xml
+expect_file "$metainfo"
+appstreamcli validate --no-net --strict "$root/$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log"; fail "appstreamcli does not accept the metadata"; }
+appstreamcli validate-tree --no-net --strict "$root" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log"; fail "appstreamcli does not accept the installed tree"; }
+grep -qF '<launchable type="desktop-id">rozorav.desktop</launchable>' "$root/$metainfo" ||
+    fail "the metadata does not name the desktop entry"
+
+readelf -p .rozorav.version "$root/usr/libexec/rozorav/rozorav" | grep -q 'FileVersion=1.0.0.0' ||
     fail "the program carries no version record"
+
+# --help and --version are answered on standard output, without a window.
+# A launcher that went on to the window would run offscreen until stopped.
+installed_option() {
+    timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+        PATH="$root/usr/bin:/usr/bin:/bin" rozorav "$1" >"$work/option.out" 2>"$work/option.err"
+}
+installed_option --version || fail "rozorav --version failed"
+[[ $(cat "$work/option.out") == 'rozorav 1.0.0.0' && ! -s $work/option.err ]] ||
+    fail "rozorav --version said: $(cat "$work/option.out" "$work/option.err")"
+installed_option --help || fail "rozorav --help failed"
+[[ $(head -n1 "$work/option.out") == 'Usage: rozorav [--] [FILE]...' && ! -s $work/option.err ]] ||
+    fail "rozorav --help said: $(cat "$work/option.out" "$work/option.err")"
+
+# Installed, removed and purged by dpkg in a database and a root of their
+# own: removal leaves neither a file nor the package's name behind ("rc").
+dpkg_root=$work/dpkg
+mkdir -p "$dpkg_root/admin/info" "$dpkg_root/admin/updates" "$dpkg_root/admin/triggers" \
+    "$dpkg_root/root"
+touch "$dpkg_root/admin/status"
+private_dpkg() {
+    dpkg --admindir="$dpkg_root/admin" --instdir="$dpkg_root/root" --log=/dev/null \
+        --force-not-root --force-depends --force-script-chrootless "$@" \
+        >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg $*"; }
+}
+package_state() {
+    dpkg-query --admindir="$dpkg_root/admin" -W -f='${db:Status-Abbrev}' rozorav 2>/dev/null || true
+}
+private_dpkg --install "$deb"
+[[ $(package_state) == 'ii ' ]] || fail "after installing, the package is '$(package_state)'"
+[[ -x $dpkg_root/root/usr/libexec/rozorav/rozorav ]] || fail "dpkg did not install the program"
+for step in --remove --purge; do
+    [[ $step == --purge ]] && private_dpkg --install "$deb"
+    private_dpkg "$step" rozorav
+    [[ -z $(package_state) ]] || fail "after $step, the package is '$(package_state)'"
+    left=$(find "$dpkg_root/root" -mindepth 1 ! -type d)
+    [[ -z $left ]] || fail "after $step, files are left: $left"
+done
+echo "dpkg: installed, removed and purged, nothing left"
 
 start_xvfb "$work" || fail "Xvfb did not start"
 run_on_display
