@@ -14,6 +14,8 @@ Option optionIn(int count, const char *const *arguments) {
             return Option::help;
         if (std::strcmp(arguments[i], "--version") == 0)
             return Option::version;
+        if (std::strcmp(arguments[i], "--view") == 0)
+            return Option::view;
     }
     return Option::none;
 }
@@ -26,6 +28,7 @@ const char *helpText() {
            "Each FILE opens as if dropped on the window: a protected file to be\n"
            "restored, any other file to be protected.\n"
            "\n"
+           "  --view FILE...  show protected pictures without writing them out\n"
            "  --help     show this help and exit\n"
            "  --version  show the version and exit\n"
            "  --         take every argument after it as a FILE\n"
@@ -38,6 +41,7 @@ const char *helpText() {
            "Each FILE opens as if dropped on the window: a protected file to be\n"
            "restored, any other file to be protected.\n"
            "\n"
+           "  --view FILE...  show protected pictures without writing them out\n"
            "  --help     show this help and exit\n"
            "  --version  show the version and exit\n"
            "  --         take every argument after it as a FILE\n"

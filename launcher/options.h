@@ -6,10 +6,11 @@
 
 namespace rozorav::launcher {
 
-enum class Option { none, help, version };
+enum class Option { none, help, version, view };
 
 // The option among the `count` arguments `arguments` (argv, the program's
-// own name first): the first exact "--help" or "--version" before any "--".
+// own name first): the first exact "--help", "--version" or "--view" before
+// any "--".
 // Anything else, "./--help" or "--helpx" say, is a file, and so is every
 // argument after "--".
 Option optionIn(int count, const char *const *arguments);
@@ -18,7 +19,12 @@ Option optionIn(int count, const char *const *arguments);
 const char *helpText();
 const char *versionText();
 
-// Prints the text of `option` (not none) for the user who asked, and returns
+// `--view FILE...`: starts the viewer beside this program, rozorav-view,
+// with every other argument; returns the exit status when it could not be
+// started (it says why).
+int startViewer(int count, char **arguments);
+
+// Prints the text of `option` (help or version) for the user who asked, and returns
 // the exit status: 0, or 1 when the text could not be written.
 int answer(Option option);
 

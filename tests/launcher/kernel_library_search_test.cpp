@@ -503,6 +503,35 @@ TEST(LauncherOptions, AnsweredWithoutAnyKernelLibrary) {
     EXPECT_EQ(run.dialog, "");
 }
 
+// --view hands the files, and only them, to the viewer beside the program,
+// after a "--" of its own; without a viewer it says so and fails.
+TEST(LauncherOptions, ViewStartsTheViewerWithTheFiles) {
+    struct ViewRow {
+        std::vector<std::string> arguments;
+        std::string viewerGot;
+    };
+    const ViewRow viewRows[] = {
+        {{"--view", "a.rzv", "b c.rzv"}, "--\na.rzv\nb c.rzv\n"},
+        {{"photo.rzv", "--view"}, "--\nphoto.rzv\n"},
+        {{"--view", "--", "--view", "-x.rzv"}, "--\n--view\n-x.rzv\n"},
+    };
+    for (const ViewRow &row : viewRows) {
+        Sandbox sandbox;
+        const fs::path viewer = sandbox.app / "rozorav-view";
+        std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\"\n";
+        fs::permissions(viewer, fs::perms::owner_all);
+        sandbox.arguments = row.arguments;
+        const Sandbox::Run run = sandbox.run();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, row.viewerGot);
+    }
+    Sandbox sandbox;
+    sandbox.arguments = {"--view", "a.rzv"};
+    const Sandbox::Run run = sandbox.run();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("cannot start the viewer"), std::string::npos) << run.errors;
+}
+
 TEST(LauncherOptions, FailsWhenTheAnswerCannotBeWritten) {
     Sandbox sandbox;
     sandbox.arguments = {"--help"};
