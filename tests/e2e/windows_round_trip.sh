@@ -101,13 +101,17 @@ type_password() {
 
 # The remembered file type of the encrypt command's save dialog: 0 the strong
 # format, 1 the legacy one. The value name is "type-" and the 20-byte BLAKE2b
-# of the offered types' GBK text in hex.
+# of the offered types' GBK text in hex; set for the types in both of the
+# window's languages (Wine's interface language decides which it speaks).
 remember_save_type() {
-  local name
-  name=type-$(printf '%s' '加密格式（推荐） (*.rzv);;旧格式（不加密：密码以明文存于文件中，仅供旧版程序读取） (*)' |
-    python3 -c 'import hashlib, sys; print(hashlib.blake2b(sys.stdin.buffer.read().decode().encode("gbk"), digest_size=20).hexdigest())')
-  wine reg add 'HKCU\Software\Rozorav\rozorav\dialogs' /v "$name" /t REG_DWORD /d "$1" /f >/dev/null ||
-    fail "could not set the remembered file type"
+  local name types
+  for types in '加密格式（推荐） (*.rzv);;旧格式（不加密：密码以明文存于文件中，仅供旧版程序读取） (*)' \
+    'Encrypted format (recommended) (*.rzv);;Old format (not encrypted: the password is kept in the file in plain text; only for the old program) (*)'; do
+    name=type-$(printf '%s' "$types" |
+      python3 -c 'import hashlib, sys; print(hashlib.blake2b(sys.stdin.buffer.read().decode().encode("gbk"), digest_size=20).hexdigest())')
+    wine reg add 'HKCU\Software\Rozorav\rozorav\dialogs' /v "$name" /t REG_DWORD /d "$1" /f >/dev/null ||
+      fail "could not set the remembered file type"
+  done
 }
 
 main_window() {
