@@ -380,7 +380,7 @@ void FileRun::checkOrSkip(const InputFile &input, const std::string &target) con
     const files::TargetKind kind = files::targetKind(target);
     if (!settings_.force &&
         (kind == files::TargetKind::regular || kind == files::TargetKind::symlink))
-        throw Skipped{message(settings_.language, Text::skipped, {target})};
+        throw Skipped{message(settings_.language, Text::skipped, {input.path(), target})};
     checkOutput(settings_.language, input, target, settings_.force);
 }
 

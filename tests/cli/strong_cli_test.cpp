@@ -148,7 +148,9 @@ TEST_F(StrongCli, EachProtectsSkipsAndRestoresBesideTheInputs) {
     const Result again = run(args);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "0 protected, 3 skipped, 0 failed\n");
-    EXPECT_NE(again.err.find("\"pic.jpg.rzv\" already exists; skipped"), std::string::npos);
+    EXPECT_NE(again.err.find("rozorav-cli: pic.jpg: \"pic.jpg.rzv\" already exists; skipped"),
+              std::string::npos)
+        << again.err;
 
     for (const auto &input : inputs)
         fs::rename(work_ / input, work_ / (input + ".old"));
