@@ -8,6 +8,7 @@
 #include "password_input.h"
 #include "platform.h"
 #include "progress.h"
+#include "terminal.h"
 
 #include "protected_format.h"
 #include "strong/keyring.h"
@@ -139,6 +140,7 @@ int run(Language language, int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    clearStatusLineOnInterrupt(); // before any thread starts
     prepareProcess();
     const Language language = languageFromEnvironment();
     try {

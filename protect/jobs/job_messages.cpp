@@ -195,7 +195,11 @@ constexpr Entry kTexts[] = {
      "已还原 {} 个，跳过 {} 个，失败 {} 个"},
     {Text::restoredTo, "\"{}\" restored to \"{}\"", "“{}”已还原为“{}”"},
     {Text::derivingKey, "deriving the key…", "正在派生密钥…"},
-    {Text::progressLine, "{}: {} of {} MiB, {} MiB/s", "{}：{} / {} MiB，{} MiB/s"},
+    {Text::progressFile, "{}: {}", "{}：{}"},
+    {Text::progressOf, "{} of {} MiB", "{} / {} MiB"},
+    {Text::progressDone, "{} MiB", "{} MiB"},
+    {Text::progressLeft, "{} left", "剩余 {}"},
+    {Text::progressSeparator, ", ", "，"},
 };
 
 struct Cause {

@@ -63,7 +63,11 @@ enum class Text {
     restoredSummary,
     restoredTo,
     derivingKey,
-    progressLine,
+    progressFile,
+    progressOf,
+    progressDone,
+    progressLeft,
+    progressSeparator,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.
