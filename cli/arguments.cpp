@@ -1,5 +1,8 @@
 #include "arguments.h"
 
+#include <algorithm>
+#include <span>
+
 namespace rozorav::cli {
 
 Options parseArguments(Language language, int argc, const char *const *argv) {
@@ -42,13 +45,23 @@ Command parseCommand(Language language, const Options &options) {
     const std::string &name = options.operands[0];
     if (name != "protect" && name != "restore")
         throw JobError{exitUsage, message(language, Text::unknownCommand, {name})};
+    const Command command = name == "protect" ? Command::protect : Command::restore;
+    const auto files = std::span(options.operands).subspan(1);
     if (options.each) {
-        if (options.operands.size() < 2)
+        if (files.empty())
             throw JobError{exitUsage, message(language, Text::eachNeedsFiles, {name})};
-    } else if (options.operands.size() != 3) {
-        throw JobError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+        // Each output goes beside its input, which a stream has not.
+        if (std::ranges::find(files, standardStream) != files.end())
+            throw JobError{exitUsage, message(language, Text::dashWithEach)};
+        return command;
     }
-    return name == "protect" ? Command::protect : Command::restore;
+    if (files.size() != 2)
+        throw JobError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+    const bool dashIn = files[0] == standardStream;
+    const bool dashOut = files[1] == standardStream;
+    if ((dashIn && command == Command::restore) || (dashOut && command == Command::protect))
+        throw JobError{exitUsage, message(language, Text::dashNotHere)};
+    return command;
 }
 
 } // namespace rozorav::cli

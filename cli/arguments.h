@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rozorav::cli {
@@ -32,7 +33,12 @@ Options parseArguments(Language language, int argc, const char *const *argv);
 
 // The command that the operands name. Throws JobError (usage) when there is
 // none, it is unknown, or it does not come with exactly INPUT and OUTPUT
-// (with --each: with at least one FILE).
+// (with --each: with at least one FILE); when "-" stands anywhere but as the
+// INPUT of protect (standard input) or the OUTPUT of restore (standard
+// output), or anywhere with --each.
 Command parseCommand(Language language, const Options &options);
+
+// The operand that stands for standard input or output.
+inline constexpr std::string_view standardStream = "-";
 
 } // namespace rozorav::cli

@@ -200,6 +200,36 @@ constexpr Entry kTexts[] = {
     {Text::progressDone, "{} MiB", "{} MiB"},
     {Text::progressLeft, "{} left", "剩余 {}"},
     {Text::progressSeparator, ", ", "，"},
+    {Text::standardInput, "standard input", "标准输入"},
+    {Text::standardOutput, "standard output", "标准输出"},
+    {Text::dashNotHere,
+     "\"-\" stands for standard input only as the INPUT of protect, and for standard "
+     "output only as the OUTPUT of restore; a file named \"-\" is \"./-\"",
+     "“-”只在 protect 的输入文件处表示标准输入、在 restore 的输出文件处表示标准输出；"
+     "名为“-”的文件请写作“./-”"},
+    {Text::dashWithEach,
+     "\"-\" (standard input or output) cannot be used with --each, which writes each "
+     "output beside its input; a file named \"-\" is \"./-\"",
+     "“-”（标准输入或标准输出）不能与 --each 一起使用，--each 把每个输出写在其输入旁边；"
+     "名为“-”的文件请写作“./-”"},
+    {Text::dashTwice,
+     "standard input cannot give both the password and the file; use --password-file FILE "
+     "or type the password when asked",
+     "标准输入不能同时提供密码和文件；请使用 --password-file 文件，或在询问时输入密码"},
+    {Text::legacyNeedsFile,
+     "the legacy format needs the whole picture before it writes: protect a file, not "
+     "standard input",
+     "旧格式需要先读到整个图片才能写出：请保护一个文件，而不是标准输入"},
+    {Text::binaryToTerminal,
+     "standard output is a terminal; send the restored file to a file or a pipe "
+     "(restore INPUT - > FILE)",
+     "标准输出是终端；请把还原的文件写到文件或管道（restore 输入文件 - > 文件）"},
+    {Text::damagedWhileStreaming,
+     "\"{}\" is damaged (changed, cut or extended after it was written); the {} bytes "
+     "already written to standard output are incomplete",
+     "“{}”已损坏（写出后被改动、截断或加长），已写到标准输出的 {} 个字节不完整"},
+    {Text::partlyStreamed, "{}; the {} bytes already written to standard output are incomplete",
+     "{}；已写到标准输出的 {} 个字节不完整"},
 };
 
 struct Cause {

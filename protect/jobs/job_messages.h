@@ -68,6 +68,15 @@ enum class Text {
     progressDone,
     progressLeft,
     progressSeparator,
+    standardInput,
+    standardOutput,
+    dashNotHere,
+    dashWithEach,
+    dashTwice,
+    legacyNeedsFile,
+    binaryToTerminal,
+    damagedWhileStreaming,
+    partlyStreamed,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.

@@ -239,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"Version", {"--version"}, 0, "", nullptr, std::nullopt, "", kEnglish, "rozorav-cli 1.0.0.0\n"},
         CliCase{"ChineseMessages", {"protect", "--legacy", "missing", "out", "--password-file", "pw"}, 3, "无法读取“missing”：文件或文件夹不存在", "out", std::nullopt, "", kChinese},
         CliCase{"ChineseWrongPassword", {"restore", "prot", "out", "--password-file", "pw-zh"}, 1, "密码错误", "out", std::nullopt, "", kChinese},
-        CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"}),
+        CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"},
+        // "-": standard input for protect, standard output for restore.
+        CliCase{"DashOutputOfRestoreIsStandardOutput", {"restore", "prot", "-", "--password-file", "pw"}, 0, "", "-", std::nullopt, "", kEnglish, "ABCDEFG"},
+        CliCase{"FileNamedDashIsDotSlashDash", {"restore", "prot", "./-", "--password-file", "pw"}, 0, "", "-", "ABCDEFG"},
+        CliCase{"DashIsNoRestoreInput", {"restore", "-", "out", "--password-file", "pw"}, 2, "\"-\" stands for standard input only as the INPUT of protect", "out", std::nullopt, "ABCDEFG"},
+        CliCase{"DashIsNoProtectOutput", {"protect", "pic", "-", "--password-file", "pw"}, 2, "and for standard output only as the OUTPUT of restore", "-", std::nullopt},
+        CliCase{"DashIsRefusedWithEach", {"restore", "--each", "prot", "-", "--password-file", "pw"}, 2, "cannot be used with --each", "prot.restored", std::nullopt},
+        CliCase{"StandardInputGivesOneThingOnly", {"protect", "-", "out", "--password-file", "-"}, 2, "standard input cannot give both the password and the file", "out", std::nullopt, "pw\n"},
+        CliCase{"LegacyNeedsAFile", {"protect", "--legacy", "-", "out", "--password-file", "pw"}, 2, "the legacy format needs the whole picture", "out", std::nullopt, "ABCDEFG"}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
