@@ -24,6 +24,8 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
             options.legacy = true;
         } else if (arg == "--each") {
             options.each = true;
+        } else if (arg == "--recursive" || arg == "-r") {
+            options.recursive = true;
         } else if (arg == "--password-file") {
             if (i + 1 == argc)
                 throw JobError{exitUsage, message(language, Text::missingValue, {arg})};
@@ -33,7 +35,7 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
         } else if (arg == "--password" || arg.starts_with("--password=") || arg == "-p") {
             throw JobError{exitUsage, message(language, Text::passwordOnCommandLine)};
         } else {
-            throw JobError{exitUsage, message(language, Text::unknownOption, {arg})};
+            throw JobError{exitUsage, message(language, Text::unknownOption, {arg, arg})};
         }
     }
     return options;
@@ -46,6 +48,8 @@ Command parseCommand(Language language, const Options &options) {
     if (name != "protect" && name != "restore")
         throw JobError{exitUsage, message(language, Text::unknownCommand, {name})};
     const Command command = name == "protect" ? Command::protect : Command::restore;
+    if (options.recursive && !options.each)
+        throw JobError{exitUsage, message(language, Text::recursiveOnlyWithEach)};
     const auto files = std::span(options.operands).subspan(1);
     if (options.each) {
         if (files.empty())

@@ -1,6 +1,7 @@
 // rozorav-cli: protects files and restores them from the command line, in the
 // strong format by default or, on request, the legacy one that the window writes.
 #include "arguments.h"
+#include "each_files.h"
 #include "file_job.h"
 #include "job_error.h"
 #include "job_files.h"
@@ -64,15 +65,20 @@ struct Work {
     bool toStandardOutput = false;
 };
 
-// Checks every name of the run and fills `work` in place (an InputFile
-// does not move). Throws JobError.
-void checkWork(Language language, const Options &options, Work &work) {
+// Checks every name of the run, walks the folders of --each, and fills
+// `work` in place (an InputFile does not move). Throws JobError.
+void checkWork(Language language, const Options &options, bool protecting, Work &work) {
     if (options.each) {
-        work.files.assign(options.operands.begin() + 1, options.operands.end());
+        work.files = filesForEach(
+            {.language = language, .protecting = protecting, .recursive = options.recursive},
+            std::vector<std::string>(options.operands.begin() + 1, options.operands.end()));
         return;
     }
     const std::string &input = options.operands[1];
     const std::string &output = options.operands[2];
+    for (const std::string &operand : {input, output})
+        if (holdsPattern(operand))
+            throw JobError{exitUsage, message(language, Text::wildcardOnlyWithEach, {operand})};
     work.fromStandardInput = input == standardStream;
     work.toStandardOutput = output == standardStream;
     if (work.fromStandardInput) {
@@ -117,7 +123,7 @@ int run(Language language, int argc, char **argv) {
     // Every name is checked, and every folder walked, before the password is
     // asked, so that nothing is typed in vain.
     Work work;
-    checkWork(language, options, work);
+    checkWork(language, options, protecting, work);
     if (!strong::sodiumReady())
         throw JobError{exitFile, message(language, Text::cryptoUnavailable)};
     // The strong format takes the UTF-8 bytes, the legacy format the GBK ones.

@@ -1,5 +1,6 @@
 // What rozorav-cli tells its user: every message in English and Simplified
 // Chinese, chosen from the environment, written in the terminal's encoding.
+// The help speaks of the system it was built for.
 #pragma once
 
 #include <initializer_list>
@@ -77,6 +78,11 @@ enum class Text {
     binaryToTerminal,
     damagedWhileStreaming,
     partlyStreamed,
+    recursiveOnlyWithEach,
+    noFileToProtect,
+    noFileToRestore,
+    noMatch,
+    wildcardOnlyWithEach,
 };
 
 // The text of 'what' with each "{}" replaced, in order, by the arguments.
