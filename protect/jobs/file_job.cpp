@@ -327,28 +327,34 @@ void FileRun::restoreToStream(InputFile &input, OutputStream &out) {
     const strong::Opened opened =
         strong::open(keyring_, source, sink, {.progress = progress_.callback()});
     progress_.clear();
-    source.rethrow();
-    sink.rethrow();
-    input.checkUnchanged();
+    // Once bytes went out, every failure says that they are incomplete.
+    const auto streamed = [&](JobError failure) {
+        if (sink.written() == 0)
+            return failure;
+        const std::string written = std::to_string(sink.written());
+        failure.message =
+            failure.failure == Failure::damaged
+                ? message(settings_.language, Text::damagedWhileStreaming, {input.path(), written})
+                : message(settings_.language, Text::partlyStreamed, {failure.message, written});
+        return failure;
+    };
+    sink.rethrow(); // standard output failed: its own message says so
+    try {
+        source.rethrow();
+        input.checkUnchanged();
+    } catch (const JobError &failure) {
+        throw streamed(failure);
+    }
     if (opened.error == strong::Error::None)
         return;
     // Nothing went out before the header proved the file strong: a failure
     // there may still be a legacy file that begins with the magic by chance.
-    if (sink.written() == 0) {
-        if (passwordGbk_) {
-            input.rewind();
-            if (legacyToStream(input, out) == LegacyOutcome::restored)
-                return;
-        }
-        throw strongFailure(opened.error, input);
+    if (sink.written() == 0 && passwordGbk_) {
+        input.rewind();
+        if (legacyToStream(input, out) == LegacyOutcome::restored)
+            return;
     }
-    JobError failure = strongFailure(opened.error, input);
-    const std::string written = std::to_string(sink.written());
-    failure.message =
-        failure.failure == Failure::damaged
-            ? message(settings_.language, Text::damagedWhileStreaming, {input.path(), written})
-            : message(settings_.language, Text::partlyStreamed, {failure.message, written});
-    throw failure;
+    throw streamed(strongFailure(opened.error, input));
 }
 
 FileRun::LegacyOutcome FileRun::legacyToStream(InputFile &input, OutputStream &out) {
