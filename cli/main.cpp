@@ -124,6 +124,8 @@ int run(Language language, int argc, char **argv) {
     // asked, so that nothing is typed in vain.
     Work work;
     checkWork(language, options, protecting, work);
+    if (options.each && work.files.empty())
+        return exitDone; // only folders with nothing to do, each noted
     if (!strong::sodiumReady())
         throw JobError{exitFile, message(language, Text::cryptoUnavailable)};
     // The strong format takes the UTF-8 bytes, the legacy format the GBK ones.

@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                 protectedText("CCCC", "pw"), "", kEnglish, "2 protected, 0 skipped, 0 failed"},
         // a.jpg is no protected file: had it been tried, the status would be 4.
         CliCase{"RestoreEachTakesProtectedFilesOnly", {"restore", "--each", "album", "--password-file", "pw"}, 0, "", "album/b.jpg", "BB"},
-        CliCase{"FolderWithNothingToDoIsNoted", {"restore", "--each", "folder", "--password-file", "pw"}, 0, "\"folder\" holds no protected file (*.rzv) to restore", nullptr, std::nullopt},
+        // Nothing to do: the password is not even asked (there is no terminal to ask it on).
+        CliCase{"FolderWithNothingToDoIsNoted", {"restore", "--each", "folder"}, 0, "\"folder\" holds no protected file (*.rzv) to restore", nullptr, std::nullopt},
         CliCase{"RecursiveOnlyWithEach", {"protect", "--recursive", "pic", "out", "--password-file", "pw"}, 2, "--recursive is for --each", "out", std::nullopt},
         CliCase{"SkipNamesItsInput", {"protect", "--legacy", "--each", "pic", "--password-file", "pw"}, 0, "rozorav-cli: pic: \"pic.rzv\" already exists; skipped", "pic.rzv", "old"},
         CliCase{"SkipNamesItsInputInChinese", {"protect", "--legacy", "--each", "pic", "--password-file", "pw"}, 0, "rozorav-cli: pic：“pic.rzv”已存在，已跳过", "pic.rzv", "old", "", kChinese}),
