@@ -241,9 +241,12 @@ TEST_F(ProgressTerminal, CtrlCClearsTheLineAndLeavesNoOutput) {
     TerminalRun run(work, {"protect", "-", "out.rzv", "--password-file", "pw"}, 60, "C.UTF-8");
     ASSERT_TRUE(run.started());
     const std::string piece(64 << 10, 'x');
+    // A stream has no end: a bound on the rounds keeps a tool that never
+    // shows its progress from holding the test for ever.
     bool open = true;
-    while (open && run.seen.find("MiB") == std::string::npos)
+    for (int round = 0; open && round < 20000 && run.seen.find("MiB") == std::string::npos; ++round)
         open = run.step(0, piece);
+    ASSERT_NE(run.seen.find("MiB"), std::string::npos) << run.seen;
     run.type("\x03");
     const int wstatus = run.finish();
     ASSERT_TRUE(WIFSIGNALED(wstatus)) << run.seen;
