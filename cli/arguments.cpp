@@ -1,5 +1,8 @@
 #include "arguments.h"
 
+#include <algorithm>
+#include <span>
+
 namespace rozorav::cli {
 
 Options parseArguments(Language language, int argc, const char *const *argv) {
@@ -21,6 +24,8 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
             options.legacy = true;
         } else if (arg == "--each") {
             options.each = true;
+        } else if (arg == "--recursive" || arg == "-r") {
+            options.recursive = true;
         } else if (arg == "--password-file") {
             if (i + 1 == argc)
                 throw JobError{exitUsage, message(language, Text::missingValue, {arg})};
@@ -30,7 +35,7 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
         } else if (arg == "--password" || arg.starts_with("--password=") || arg == "-p") {
             throw JobError{exitUsage, message(language, Text::passwordOnCommandLine)};
         } else {
-            throw JobError{exitUsage, message(language, Text::unknownOption, {arg})};
+            throw JobError{exitUsage, message(language, Text::unknownOption, {arg, arg})};
         }
     }
     return options;
@@ -42,13 +47,25 @@ Command parseCommand(Language language, const Options &options) {
     const std::string &name = options.operands[0];
     if (name != "protect" && name != "restore")
         throw JobError{exitUsage, message(language, Text::unknownCommand, {name})};
+    const Command command = name == "protect" ? Command::protect : Command::restore;
+    if (options.recursive && !options.each)
+        throw JobError{exitUsage, message(language, Text::recursiveOnlyWithEach)};
+    const auto files = std::span(options.operands).subspan(1);
     if (options.each) {
-        if (options.operands.size() < 2)
+        if (files.empty())
             throw JobError{exitUsage, message(language, Text::eachNeedsFiles, {name})};
-    } else if (options.operands.size() != 3) {
-        throw JobError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+        // Each output goes beside its input, which a stream has not.
+        if (std::ranges::find(files, standardStream) != files.end())
+            throw JobError{exitUsage, message(language, Text::dashWithEach)};
+        return command;
     }
-    return name == "protect" ? Command::protect : Command::restore;
+    if (files.size() != 2)
+        throw JobError{exitUsage, message(language, Text::wrongOperandCount, {name})};
+    const bool dashIn = files[0] == standardStream;
+    const bool dashOut = files[1] == standardStream;
+    if ((dashIn && command == Command::restore) || (dashOut && command == Command::protect))
+        throw JobError{exitUsage, message(language, Text::dashNotHere)};
+    return command;
 }
 
 } // namespace rozorav::cli

@@ -1,13 +1,16 @@
 // rozorav-cli: protects files and restores them from the command line, in the
 // strong format by default or, on request, the legacy one that the window writes.
 #include "arguments.h"
+#include "each_files.h"
+#include "file_job.h"
 #include "job_error.h"
 #include "job_files.h"
-#include "file_job.h"
 #include "job_messages.h"
 #include "password_input.h"
 #include "platform.h"
 #include "progress.h"
+#include "standard_streams.h"
+#include "terminal.h"
 
 #include "protected_format.h"
 #include "strong/keyring.h"
@@ -54,6 +57,46 @@ SecretText passwordUtf8(Language language, const Options &options, Command comma
                                 : askPassword(language, command == Command::protect);
 }
 
+// What a run works on, every name checked.
+struct Work {
+    std::optional<InputFile> input; // a single file's, unless it is standard input
+    std::vector<std::string> files; // with --each
+    bool fromStandardInput = false;
+    bool toStandardOutput = false;
+};
+
+// Checks every name of the run, walks the folders of --each, and fills
+// `work` in place (an InputFile does not move). Throws JobError.
+void checkWork(Language language, const Options &options, bool protecting, Work &work) {
+    if (options.each) {
+        work.files = filesForEach(
+            {.language = language, .protecting = protecting, .recursive = options.recursive},
+            std::vector<std::string>(options.operands.begin() + 1, options.operands.end()));
+        return;
+    }
+    const std::string &input = options.operands[1];
+    const std::string &output = options.operands[2];
+    for (const std::string &operand : {input, output})
+        if (holdsPattern(operand))
+            throw JobError{exitUsage, message(language, Text::wildcardOnlyWithEach, {operand})};
+    work.fromStandardInput = input == standardStream;
+    work.toStandardOutput = output == standardStream;
+    if (work.fromStandardInput) {
+        // The legacy layout puts the picture's end first: it cannot stream.
+        if (options.legacy)
+            throw JobError{exitUsage, message(language, Text::legacyNeedsFile)};
+        if (options.passwordFile == standardStream)
+            throw JobError{exitUsage, message(language, Text::dashTwice)};
+        refuseTarget(language, output, options.force);
+        return;
+    }
+    work.input.emplace(language, input);
+    if (!work.toStandardOutput)
+        checkOutput(language, *work.input, output, options.force);
+    else if (isTerminal(stdout))
+        throw JobError{exitUsage, message(language, Text::binaryToTerminal)};
+}
+
 int run(Language language, int argc, char **argv) {
     const std::optional<std::vector<std::string>> arguments = commandLine(argc, argv);
     if (!arguments)
@@ -77,13 +120,12 @@ int run(Language language, int argc, char **argv) {
     if (options.legacy && !protecting)
         throw JobError{exitUsage, message(language, Text::legacyOnlyForProtect)};
 
-    // A single file's input and output are checked before the password is
+    // Every name is checked, and every folder walked, before the password is
     // asked, so that nothing is typed in vain.
-    std::optional<InputFile> input;
-    if (!options.each) {
-        input.emplace(language, options.operands[1]);
-        checkOutput(language, *input, options.operands[2], options.force);
-    }
+    Work work;
+    checkWork(language, options, protecting, work);
+    if (options.each && work.files.empty())
+        return exitDone; // only folders with nothing to do, each noted
     if (!strong::sodiumReady())
         throw JobError{exitFile, message(language, Text::cryptoUnavailable)};
     // The strong format takes the UTF-8 bytes, the legacy format the GBK ones.
@@ -116,12 +158,11 @@ int run(Language language, int argc, char **argv) {
                     keyring, gbk ? std::optional<std::string_view>(gbk->view()) : std::nullopt,
                     progress);
     if (options.each) {
-        const std::vector<std::string> files(options.operands.begin() + 1, options.operands.end());
         PrintingListener listener(language, !protecting);
-        const Tally tally = protecting ? fileRun.protectEach(files, listener)
-                                       : fileRun.restoreEach(files, listener);
+        const Tally tally = protecting ? fileRun.protectEach(work.files, listener)
+                                       : fileRun.restoreEach(work.files, listener);
         // The summary: one line, when there was more than one file.
-        if (files.size() > 1)
+        if (work.files.size() > 1)
             writeText(stdout, message(language,
                                       protecting ? Text::protectedSummary : Text::restoredSummary,
                                       {std::to_string(tally.done), std::to_string(tally.skipped),
@@ -129,16 +170,25 @@ int run(Language language, int argc, char **argv) {
                                   "\n");
         return tally.worst;
     }
-    if (protecting)
-        fileRun.protectTo(*input, options.operands[2]);
-    else
-        fileRun.restoreTo(*input, options.operands[2]);
+    const std::string &output = options.operands[2];
+    if (work.fromStandardInput) {
+        StandardInput source;
+        fileRun.protectStream(source, message(language, Text::standardInput), output);
+    } else if (work.toStandardOutput) {
+        StandardOutput out(language);
+        fileRun.restoreToStream(*work.input, out);
+    } else if (protecting) {
+        fileRun.protectTo(*work.input, output);
+    } else {
+        fileRun.restoreTo(*work.input, output);
+    }
     return exitDone;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    clearStatusLineOnInterrupt(); // before any thread starts
     prepareProcess();
     const Language language = languageFromEnvironment();
     try {

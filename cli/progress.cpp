@@ -1,8 +1,8 @@
 #include "progress.h"
 
 #include "platform.h"
-
-#include <cstdio>
+#include "progress_line.h"
+#include "terminal.h"
 
 namespace rozorav::cli {
 
@@ -10,12 +10,6 @@ namespace {
 
 constexpr auto kQuietFor = std::chrono::milliseconds(500);
 constexpr auto kRefreshEvery = std::chrono::milliseconds(200);
-
-std::string mebibytes(double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", bytes / (1024.0 * 1024.0));
-    return text;
-}
 
 } // namespace
 
@@ -38,8 +32,8 @@ void TerminalProgress::deriving() {
         std::unique_lock lock(mutex_);
         if (derivationEnded_.wait_for(lock, kQuietFor, [this] { return !deriving_; }))
             return;
-        writeText(stderr, "\r\033[Krozorav-cli: " + message(language_, Text::derivingKey));
-        shown_ = true;
+        StatusLine::show(fitToColumns("rozorav-cli: " + message(language_, Text::derivingKey),
+                                      terminalColumns()));
     });
 }
 
@@ -74,20 +68,11 @@ void TerminalProgress::show(uint64_t done, std::optional<uint64_t> total) {
         return;
     lastShown_ = now;
     const double seconds = std::chrono::duration<double>(now - started_).count();
-    const std::string line =
-        message(language_, Text::progressLine,
-                {name_, mebibytes(static_cast<double>(done)),
-                 total ? mebibytes(static_cast<double>(*total)) : std::string("?"),
-                 mebibytes(static_cast<double>(done) / seconds)});
-    writeText(stderr, "\r\033[Krozorav-cli: " + line);
-    shown_ = true;
+    StatusLine::show(progressLine(language_, {name_, done, total, seconds}, terminalColumns()));
 }
 
 void TerminalProgress::clear() {
-    if (!shown_)
-        return;
-    writeText(stderr, "\r\033[K");
-    shown_ = false;
+    StatusLine::clear();
 }
 
 } // namespace rozorav::cli

@@ -1,7 +1,8 @@
 // Progress on standard error while a long file is worked on: first the key
-// derivation, then bytes done, total and rate on one line rewritten in place.
-// Silent when standard error is not a terminal, and for work that ends within
-// about half a second.
+// derivation, then the percentage, bytes done and total, rate and time left on
+// one line rewritten in place, never wider than the terminal (see
+// progress_line.h). Silent when standard error is not a terminal, and for
+// work that ends within about half a second.
 #pragma once
 
 #include "job_messages.h"
@@ -52,7 +53,6 @@ class TerminalProgress : public JobProgress {
     using Clock = std::chrono::steady_clock;
     Language language_;
     bool enabled_;
-    bool shown_ = false;
     std::string name_;
     Clock::time_point started_{};
     Clock::time_point lastShown_{};

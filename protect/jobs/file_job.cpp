@@ -163,6 +163,50 @@ struct Skipped {
     std::string message;
 };
 
+// Passes what the library opens on to a stream, counting it; a failure is
+// kept and thrown once the library has returned, as InputSource does.
+class StreamSink : public strong::ByteSink {
+  public:
+    explicit StreamSink(OutputStream &out) : out_(out) {}
+    bool write(std::span<const uint8_t> bytes) override {
+        try {
+            out_.write(bytes);
+        } catch (const JobError &error) {
+            error_ = error;
+            return false;
+        }
+        written_ += bytes.size();
+        return true;
+    }
+    uint64_t written() const { return written_; }
+    void rethrow() const {
+        if (error_)
+            throw *error_;
+    }
+
+  private:
+    OutputStream &out_;
+    uint64_t written_ = 0;
+    std::optional<JobError> error_;
+};
+
+// Reads `length` bytes of `input` from `offset` on to `out`, with read() alone.
+void copyRange(InputFile &input, uint64_t offset, uint64_t length, OutputStream &out) {
+    input.rewind();
+    std::vector<uint8_t> buffer(kScanBuffer);
+    for (uint64_t at = 0; at < offset + length;) {
+        const size_t n = input.read(std::span(buffer).first(
+            static_cast<size_t>(std::min<uint64_t>(buffer.size(), offset + length - at))));
+        if (n == 0)
+            throw input.changedError();
+        const uint64_t from = std::max(at, offset);
+        if (at + n > from)
+            out.write(std::span(buffer).subspan(static_cast<size_t>(from - at),
+                                                static_cast<size_t>(at + n - from)));
+        at += n;
+    }
+}
+
 } // namespace
 
 FileRun::FileRun(RunSettings settings, strong::Keyring &keyring,
@@ -171,8 +215,11 @@ FileRun::FileRun(RunSettings settings, strong::Keyring &keyring,
       progress_(progress) {}
 
 JobError FileRun::strongFailure(strong::Error error, const InputFile &input) const {
+    return strongFailure(error, input.path());
+}
+
+JobError FileRun::strongFailure(strong::Error error, const std::string &path) const {
     const Language language = settings_.language;
-    const std::string &path = input.path();
     switch (error) {
     case strong::Error::WrongPassword:
         return {exitPasswordDoesNotFit, message(language, Text::wrongPassword, {path}),
@@ -248,6 +295,79 @@ void FileRun::protectTo(InputFile &input, const std::string &outputPath) {
     output.commit();
 }
 
+void FileRun::protectStream(strong::ByteSource &source, const std::string &sourceName,
+                            const std::string &outputPath) {
+    struct ClearLine {
+        JobProgress &progress;
+        ~ClearLine() { progress.clear(); }
+    } clearLine{progress_};
+    AtomicOutput output(settings_.language, outputPath, settings_.force, 0666);
+    OutputSink sink(&output);
+    progress_.startFile(sourceName);
+    const strong::Error error = strong::seal(
+        keyring_, {}, source, sink, {.kdf = settings_.kdf, .progress = progress_.callback()});
+    sink.rethrow();
+    if (error != strong::Error::None)
+        throw strongFailure(error, sourceName);
+    output.commit();
+}
+
+void FileRun::restoreToStream(InputFile &input, OutputStream &out) {
+    if (!startsStrong(input)) {
+        if (!passwordGbk_)
+            throw JobError{exitUsage, message(settings_.language, Text::passwordNotGbk)};
+        if (const LegacyOutcome outcome = legacyToStream(input, out);
+            outcome != LegacyOutcome::restored)
+            throw legacyFailure(outcome, input);
+        return;
+    }
+    InputSource source(input);
+    StreamSink sink(out);
+    progress_.startFile(input.path());
+    const strong::Opened opened =
+        strong::open(keyring_, source, sink, {.progress = progress_.callback()});
+    progress_.clear();
+    // Once bytes went out, every failure says that they are incomplete.
+    const auto streamed = [&](JobError failure) {
+        if (sink.written() == 0)
+            return failure;
+        const std::string written = std::to_string(sink.written());
+        failure.message =
+            failure.failure == Failure::damaged
+                ? message(settings_.language, Text::damagedWhileStreaming, {input.path(), written})
+                : message(settings_.language, Text::partlyStreamed, {failure.message, written});
+        return failure;
+    };
+    sink.rethrow(); // standard output failed: its own message says so
+    try {
+        source.rethrow();
+        input.checkUnchanged();
+    } catch (const JobError &failure) {
+        throw streamed(failure);
+    }
+    if (opened.error == strong::Error::None)
+        return;
+    // Nothing went out before the header proved the file strong: a failure
+    // there may still be a legacy file that begins with the magic by chance.
+    if (sink.written() == 0 && passwordGbk_) {
+        input.rewind();
+        if (legacyToStream(input, out) == LegacyOutcome::restored)
+            return;
+    }
+    throw streamed(strongFailure(opened.error, input));
+}
+
+FileRun::LegacyOutcome FileRun::legacyToStream(InputFile &input, OutputStream &out) {
+    protect::RestorePlan plan;
+    const LegacyOutcome outcome = findLegacyPlan(input, &plan);
+    if (outcome != LegacyOutcome::restored)
+        return outcome;
+    copyRange(input, plan.second.offset, plan.second.length, out);
+    copyRange(input, plan.first.offset, plan.first.length, out);
+    input.checkUnchanged();
+    return outcome;
+}
+
 bool FileRun::startsStrong(InputFile &input) {
     std::array<uint8_t, strong::magicSize> first{};
     size_t got = 0;
@@ -293,10 +413,7 @@ strong::Error FileRun::strongRestore(InputFile &input, const std::string &target
     return opened.error;
 }
 
-template <typename BeforeWriting>
-FileRun::LegacyOutcome FileRun::legacyRestore(InputFile &input, const std::string &target,
-                                              BeforeWriting beforeWriting) {
-    // One pass finds the separator; the kernel then copies the two pieces.
+FileRun::LegacyOutcome FileRun::findLegacyPlan(InputFile &input, protect::RestorePlan *plan) {
     protect::RestoreScanner scanner(*passwordGbk_);
     std::vector<uint8_t> buffer(kScanBuffer);
     MarkerWatch watch;
@@ -308,16 +425,28 @@ FileRun::LegacyOutcome FileRun::legacyRestore(InputFile &input, const std::strin
         scanner.feed(got);
         watch.feed(got);
     }
-    const auto plan = scanner.finish();
-    if (!plan)
+    const std::optional<protect::RestorePlan> found = scanner.finish();
+    if (!found)
         return watch.seen() || scanner.decided() ? LegacyOutcome::doesNotFit
                                                  : LegacyOutcome::noMarker;
+    *plan = *found;
+    return LegacyOutcome::restored;
+}
+
+template <typename BeforeWriting>
+FileRun::LegacyOutcome FileRun::legacyRestore(InputFile &input, const std::string &target,
+                                              BeforeWriting beforeWriting) {
+    // One pass finds the separator; the kernel then copies the two pieces.
+    protect::RestorePlan plan;
+    if (const LegacyOutcome outcome = findLegacyPlan(input, &plan);
+        outcome != LegacyOutcome::restored)
+        return outcome;
     if (target.empty())
         return LegacyOutcome::restored; // it fits; nothing to write
     beforeWriting();
     AtomicOutput output(settings_.language, target, settings_.force, input.permissions());
-    output.copyFrom(input, plan->second.offset, plan->second.length);
-    output.copyFrom(input, plan->first.offset, plan->first.length);
+    output.copyFrom(input, plan.second.offset, plan.second.length);
+    output.copyFrom(input, plan.first.offset, plan.first.length);
     input.checkUnchanged();
     output.commit();
     return LegacyOutcome::restored;
@@ -380,7 +509,7 @@ void FileRun::checkOrSkip(const InputFile &input, const std::string &target) con
     const files::TargetKind kind = files::targetKind(target);
     if (!settings_.force &&
         (kind == files::TargetKind::regular || kind == files::TargetKind::symlink))
-        throw Skipped{message(settings_.language, Text::skipped, {target})};
+        throw Skipped{message(settings_.language, Text::skipped, {input.path(), target})};
     checkOutput(settings_.language, input, target, settings_.force);
 }
 

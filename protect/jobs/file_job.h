@@ -9,11 +9,14 @@
 #include "job_messages.h"
 #include "job_progress.h"
 #include "names.h"
+#include "protected_format.h"
 #include "secret_text.h"
 
 #include "strong/keyring.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,15 @@ struct RunSettings {
     // The encoding of the paths given, as gbk::convert names it; nullptr: the
     // tool's textEncoding().
     const char *pathEncoding = nullptr;
+};
+
+// Where a streamed output goes as it is made (standard output, for the
+// command-line tool): nothing is held back, and nothing can be taken back.
+class OutputStream {
+  public:
+    virtual ~OutputStream() = default;
+    // Throws JobError (file status) when the bytes cannot be written.
+    virtual void write(std::span<const uint8_t> bytes) = 0;
 };
 
 // What a run over several files tells as it goes, one call per file.
@@ -75,6 +87,21 @@ class FileRun {
     // The output appears only once the whole file authenticated (strong) or
     // the password fits (legacy). Throws JobError.
     void restoreTo(InputFile &input, const std::string &outputPath);
+
+    // Protects what `source` gives, read once as it comes (standard input),
+    // to 'outputPath' (already checked with refuseTarget) in the strong format,
+    // with no stored name: a restore names it after the protected file.
+    // `sourceName` names the source in messages. Throws JobError; nothing is
+    // left at 'outputPath' after a failure.
+    void protectStream(protect::strong::ByteSource &source, const std::string &sourceName,
+                       const std::string &outputPath);
+
+    // Restores 'input' to `out` as it is read. A strong file goes out chunk by
+    // chunk as each authenticates, so damage found later ends the run after
+    // part of the file has gone: the JobError then says how many bytes went
+    // and that they are incomplete. A legacy file goes out only once the
+    // password is found to fit. Throws JobError.
+    void restoreToStream(InputFile &input, OutputStream &out);
 
     // Reads `input` through with the password without writing anything: a
     // strong file is authenticated whole and its stored name learnt; a file
@@ -130,6 +157,10 @@ class FileRun {
     JobError strongFailure(protect::strong::Error error, const InputFile &input) const;
     JobError legacyFailure(LegacyOutcome outcome, const InputFile &input) const;
 
+    // `plan` is set when the password fits (restored).
+    LegacyOutcome findLegacyPlan(InputFile &input, protect::RestorePlan *plan);
+    LegacyOutcome legacyToStream(InputFile &input, OutputStream &out);
+    JobError strongFailure(protect::strong::Error error, const std::string &path) const;
     std::string toUtf8(std::string_view name) const;
     std::string fromUtf8(std::string_view name) const;
     const char *pathEncoding() const;

@@ -19,16 +19,23 @@ struct Entry {
 
 // One row per message; the order need not follow the enum.
 constexpr Entry kTexts[] = {
+// The help names the system's own conventions: on Windows no FIFOs,
+// sockets or manual page, and examples that run in cmd and PowerShell alike.
+#ifdef _WIN32
     {Text::usage,
      "Usage: rozorav-cli protect INPUT OUTPUT [OPTION...]\n"
      "       rozorav-cli restore INPUT OUTPUT [OPTION...]\n"
-     "       rozorav-cli protect|restore --each FILE... [OPTION...]\n"
+     "       rozorav-cli protect|restore --each FILE|FOLDER... [OPTION...]\n"
      "       rozorav-cli --help | --version\n"
      "\n"
      "  protect  writes OUTPUT: INPUT encrypted under the password (Argon2id and\n"
-     "           ChaCha20-Poly1305), its base name kept inside.\n"
+     "           ChaCha20-Poly1305), its base name kept inside. INPUT \"-\" reads\n"
+     "           standard input as it comes.\n"
      "  restore  writes OUTPUT: the file held in INPUT, in either format; nothing\n"
-     "           is written unless the whole file is intact.\n"
+     "           is written unless the whole file is intact. OUTPUT \"-\" writes to\n"
+     "           standard output as the file is read: if the file turns out damaged\n"
+     "           or cut short, the tool ends with status 4, but the bytes already\n"
+     "           written cannot be taken back.\n"
      "\n"
      "Options:\n"
      "  --legacy              protect in the old format: the picture's halves swapped\n"
@@ -36,6 +43,94 @@ constexpr Entry kTexts[] = {
      "                        encryption; for older Rozorav versions only).\n"
      "  --each                protect each FILE to FILE.rzv, or restore each FILE\n"
      "                        beside it under its stored name; one password for all.\n"
+     "                        A FOLDER gives its files (protect: all but *.rzv;\n"
+     "                        restore: the *.rzv ones) in name order. * and ? in the\n"
+     "                        last part of a name match files, as in dir.\n"
+     "  --recursive           with --each, the files of a FOLDER's subfolders too.\n"
+     "  --password-file FILE  read the password from FILE (\"-\": standard input) as\n"
+     "                        UTF-8, a byte-order mark and one trailing newline\n"
+     "                        removed. Without it the password is asked in the\n"
+     "                        console; never from the command line.\n"
+     "  --force               replace an existing output (never a folder or a\n"
+     "                        device); with --each, existing outputs are skipped\n"
+     "                        without it.\n"
+     "  --help, --version     print this help or the version.\n"
+     "  --                    ends the options: a name after it that begins with \"-\"\n"
+     "                        is a file (or write .\\-name.jpg).\n"
+     "\n"
+     "Examples (cmd or PowerShell, in the folder of rozorav-cli.exe):\n"
+     "  .\\rozorav-cli.exe protect photo.jpg photo.jpg.rzv\n"
+     "  .\\rozorav-cli.exe restore photo.jpg.rzv back.jpg --password-file pw.txt\n"
+     "  .\\rozorav-cli.exe protect --each \"C:\\Pictures\\*.png\"\n"
+     "  .\\rozorav-cli.exe restore --each \"C:\\Pictures\" --recursive\n"
+     "\n"
+     "Exit status: 0 done; 1 wrong password; 2 usage error; 3 a file could not be\n"
+     "read or written; 4 the file is damaged or not a protected file. With --each,\n"
+     "the highest status of the files (a skipped one counts 0).\n",
+     "用法：rozorav-cli protect 输入文件 输出文件 [选项...]\n"
+     "      rozorav-cli restore 输入文件 输出文件 [选项...]\n"
+     "      rozorav-cli protect|restore --each 文件|文件夹... [选项...]\n"
+     "      rozorav-cli --help | --version\n"
+     "\n"
+     "  protect  写出输出文件：用密码加密的输入文件（Argon2id 与 ChaCha20-Poly1305），\n"
+     "           文件名保存在其中。输入文件为“-”时边读边处理标准输入。\n"
+     "  restore  写出输出文件：受保护文件（两种格式皆可）中的文件；只有整个文件完好时\n"
+     "           才会写出。输出文件为“-”时边读边写到标准输出：若文件已损坏或被截断，\n"
+     "           以状态 4 结束，但已写出的字节无法收回。\n"
+     "\n"
+     "选项：\n"
+     "  --legacy              以旧格式保护：图片两半交换顺序，中间是明文密码\n"
+     "                        （不是加密，仅供旧版 Rozorav 使用）。\n"
+     "  --each                把每个文件保护为“文件.rzv”，或把每个文件还原到它旁边，\n"
+     "                        使用其中保存的文件名；所有文件使用同一个密码。\n"
+     "                        给出文件夹时按名称顺序处理其中的文件（protect：除 *.rzv\n"
+     "                        以外的文件；restore：*.rzv 文件）。名称最后一部分中的\n"
+     "                        * 和 ? 匹配文件，与 dir 相同。\n"
+     "  --recursive           与 --each 一起使用：也处理文件夹的各级子文件夹中的文件。\n"
+     "  --password-file 文件  从文件按 UTF-8 读取密码（“-”表示标准输入），去掉开头的\n"
+     "                        字节顺序标记和末尾的一个换行。不给出时在控制台中询问\n"
+     "                        密码；密码从不取自命令行。\n"
+     "  --force               替换已存在的输出文件（绝不替换文件夹或设备）；\n"
+     "                        使用 --each 而不给出它时，跳过已存在的输出文件。\n"
+     "  --help, --version     显示本帮助或版本。\n"
+     "  --                    结束选项：其后以“-”开头的名称也是文件\n"
+     "                        （或写作 .\\-name.jpg）。\n"
+     "\n"
+     "示例（cmd 或 PowerShell，在 rozorav-cli.exe 所在的文件夹中）：\n"
+     "  .\\rozorav-cli.exe protect photo.jpg photo.jpg.rzv\n"
+     "  .\\rozorav-cli.exe restore photo.jpg.rzv back.jpg --password-file pw.txt\n"
+     "  .\\rozorav-cli.exe protect --each \"C:\\Pictures\\*.png\"\n"
+     "  .\\rozorav-cli.exe restore --each \"C:\\Pictures\" --recursive\n"
+     "\n"
+     "退出状态：0 完成；1 密码错误；2 用法错误；3 文件无法读取或写入；\n"
+     "4 文件已损坏或不是受保护的文件。使用 --each 时取各文件中最大的状态\n"
+     "（跳过的文件记为 0）。\n"},
+#else
+    {Text::usage,
+     "Usage: rozorav-cli protect INPUT OUTPUT [OPTION...]\n"
+     "       rozorav-cli restore INPUT OUTPUT [OPTION...]\n"
+     "       rozorav-cli protect|restore --each FILE|FOLDER... [OPTION...]\n"
+     "       rozorav-cli --help | --version\n"
+     "\n"
+     "  protect  writes OUTPUT: INPUT encrypted under the password (Argon2id and\n"
+     "           ChaCha20-Poly1305), its base name kept inside. INPUT \"-\" reads\n"
+     "           standard input as it comes.\n"
+     "  restore  writes OUTPUT: the file held in INPUT, in either format; nothing\n"
+     "           is written unless the whole file is intact. OUTPUT \"-\" writes to\n"
+     "           standard output as the file is read: if the file turns out damaged\n"
+     "           or cut short, the tool ends with status 4, but the bytes already\n"
+     "           written cannot be taken back.\n"
+     "\n"
+     "Options:\n"
+     "  --legacy              protect in the old format: the picture's halves swapped\n"
+     "                        with the password between them in plain text (not\n"
+     "                        encryption; for older Rozorav versions only).\n"
+     "  --each                protect each FILE to FILE.rzv, or restore each FILE\n"
+     "                        beside it under its stored name; one password for all.\n"
+     "                        A FOLDER gives its regular files (protect: all but\n"
+     "                        *.rzv; restore: the *.rzv ones) in name order.\n"
+     "  --recursive           with --each, the files of a FOLDER's subfolders too;\n"
+     "                        a symbolic link to a folder is not followed.\n"
      "  --password-file FILE  read the password from FILE (\"-\": standard input) as\n"
      "                        UTF-8, a byte-order mark and one trailing newline\n"
      "                        removed. Without it the password is asked on the\n"
@@ -44,38 +139,53 @@ constexpr Entry kTexts[] = {
      "                        socket); with --each, existing outputs are skipped\n"
      "                        without it.\n"
      "  --help, --version     print this help or the version.\n"
+     "  --                    ends the options: a name after it that begins with \"-\"\n"
+     "                        is a file (or write ./-name.jpg); a file named \"-\"\n"
+     "                        is ./- anywhere.\n"
      "\n"
      "Exit status: 0 done; 1 wrong password; 2 usage error; 3 a file could not be\n"
-     "read or written; 4 the file is damaged or not a protected file. With --each,\n"
-     "the highest status of the files (a skipped one counts 0). See rozorav-cli(1).\n",
+     "read or written; 4 the file is damaged or not a protected file; 130\n"
+     "interrupted. With --each, the highest status of the files (a skipped one\n"
+     "counts 0). See rozorav-cli(1).\n",
      "用法：rozorav-cli protect 输入文件 输出文件 [选项...]\n"
      "      rozorav-cli restore 输入文件 输出文件 [选项...]\n"
-     "      rozorav-cli protect|restore --each 文件... [选项...]\n"
+     "      rozorav-cli protect|restore --each 文件|文件夹... [选项...]\n"
      "      rozorav-cli --help | --version\n"
      "\n"
      "  protect  写出输出文件：用密码加密的输入文件（Argon2id 与 ChaCha20-Poly1305），\n"
-     "           文件名保存在其中。\n"
+     "           文件名保存在其中。输入文件为“-”时边读边处理标准输入。\n"
      "  restore  写出输出文件：受保护文件（两种格式皆可）中的文件；只有整个文件完好时\n"
-     "           才会写出。\n"
+     "           才会写出。输出文件为“-”时边读边写到标准输出：若文件已损坏或被截断，\n"
+     "           以状态 4 结束，但已写出的字节无法收回。\n"
      "\n"
      "选项：\n"
      "  --legacy              以旧格式保护：图片两半交换顺序，中间是明文密码\n"
      "                        （不是加密，仅供旧版 Rozorav 使用）。\n"
      "  --each                把每个文件保护为“文件.rzv”，或把每个文件还原到它旁边，\n"
      "                        使用其中保存的文件名；所有文件使用同一个密码。\n"
+     "                        给出文件夹时按名称顺序处理其中的普通文件（protect：\n"
+     "                        除 *.rzv 以外的文件；restore：*.rzv 文件）。\n"
+     "  --recursive           与 --each 一起使用：也处理文件夹的各级子文件夹中的文件；\n"
+     "                        不跟随指向文件夹的符号链接。\n"
      "  --password-file 文件  从文件按 UTF-8 读取密码（“-”表示标准输入），去掉开头的\n"
      "                        字节顺序标记和末尾的一个换行。不给出时在终端上询问密码；\n"
      "                        密码从不取自命令行。\n"
      "  --force               替换已存在的输出文件（绝不替换设备、FIFO 或套接字）；\n"
      "                        使用 --each 而不给出它时，跳过已存在的输出文件。\n"
      "  --help, --version     显示本帮助或版本。\n"
+     "  --                    结束选项：其后以“-”开头的名称也是文件（或写作\n"
+     "                        ./-name.jpg）；名为“-”的文件在任何位置都写作 ./-。\n"
      "\n"
      "退出状态：0 完成；1 密码错误；2 用法错误；3 文件无法读取或写入；\n"
-     "4 文件已损坏或不是受保护的文件。使用 --each 时取各文件中最大的状态\n"
-     "（跳过的文件记为 0）。\n"
+     "4 文件已损坏或不是受保护的文件；130 被中断。使用 --each 时取各文件中\n"
+     "最大的状态（跳过的文件记为 0）。\n"
      "详见 rozorav-cli(1)。\n"},
+#endif
     {Text::version, "rozorav-cli {}\n", "rozorav-cli {}\n"},
-    {Text::unknownOption, "unknown option \"{}\" (see --help)", "未知选项“{}”（见 --help）"},
+    {Text::unknownOption,
+     "unknown option \"{}\" (see --help); for a file of that name, put \"--\" before it "
+     "or write \"./{}\"",
+     "未知选项“{}”（见 --help）；如果这是文件名，请在它前面加上“--”，或写作“./{}”"},
     {Text::missingValue, "option \"{}\" needs a file name", "选项“{}”需要一个文件名"},
     {Text::passwordOnCommandLine,
      "the password is never taken from the command line, where other users can see it; "
@@ -187,15 +297,59 @@ constexpr Entry kTexts[] = {
      "内存不足，无法处理“{}”（派生密钥需要 256 MiB），未写入任何内容"},
     {Text::cryptoUnavailable, "the cryptography library cannot be used on this system",
      "无法在本系统上使用加密库"},
-    {Text::skipped, "\"{}\" already exists; skipped (use --force to replace it)",
-     "“{}”已存在，已跳过（使用 --force 替换它）"},
+    {Text::skipped, "{}: \"{}\" already exists; skipped (use --force to replace it)",
+     "{}：“{}”已存在，已跳过（使用 --force 替换它）"},
     {Text::protectedSummary, "{} protected, {} skipped, {} failed",
      "已保护 {} 个，跳过 {} 个，失败 {} 个"},
     {Text::restoredSummary, "{} restored, {} skipped, {} failed",
      "已还原 {} 个，跳过 {} 个，失败 {} 个"},
     {Text::restoredTo, "\"{}\" restored to \"{}\"", "“{}”已还原为“{}”"},
     {Text::derivingKey, "deriving the key…", "正在派生密钥…"},
-    {Text::progressLine, "{}: {} of {} MiB, {} MiB/s", "{}：{} / {} MiB，{} MiB/s"},
+    {Text::progressFile, "{}: {}", "{}：{}"},
+    {Text::progressOf, "{} of {} MiB", "{} / {} MiB"},
+    {Text::progressDone, "{} MiB", "{} MiB"},
+    {Text::progressLeft, "{} left", "剩余 {}"},
+    {Text::progressSeparator, ", ", "，"},
+    {Text::standardInput, "standard input", "标准输入"},
+    {Text::standardOutput, "standard output", "标准输出"},
+    {Text::dashNotHere,
+     "\"-\" stands for standard input only as the INPUT of protect, and for standard "
+     "output only as the OUTPUT of restore; a file named \"-\" is \"./-\"",
+     "“-”只在 protect 的输入文件处表示标准输入、在 restore 的输出文件处表示标准输出；"
+     "名为“-”的文件请写作“./-”"},
+    {Text::dashWithEach,
+     "\"-\" (standard input or output) cannot be used with --each, which writes each "
+     "output beside its input; a file named \"-\" is \"./-\"",
+     "“-”（标准输入或标准输出）不能与 --each 一起使用，--each 把每个输出写在其输入旁边；"
+     "名为“-”的文件请写作“./-”"},
+    {Text::dashTwice,
+     "standard input cannot give both the password and the file; use --password-file FILE "
+     "or type the password when asked",
+     "标准输入不能同时提供密码和文件；请使用 --password-file 文件，或在询问时输入密码"},
+    {Text::legacyNeedsFile,
+     "the legacy format needs the whole picture before it writes: protect a file, not "
+     "standard input",
+     "旧格式需要先读到整个图片才能写出：请保护一个文件，而不是标准输入"},
+    {Text::binaryToTerminal,
+     "standard output is a terminal; send the restored file to a file or a pipe "
+     "(restore INPUT - > FILE)",
+     "标准输出是终端；请把还原的文件写到文件或管道（restore 输入文件 - > 文件）"},
+    {Text::damagedWhileStreaming,
+     "\"{}\" is damaged (changed, cut or extended after it was written); the {} bytes "
+     "already written to standard output are incomplete",
+     "“{}”已损坏（写出后被改动、截断或加长），已写到标准输出的 {} 个字节不完整"},
+    {Text::partlyStreamed, "{}; the {} bytes already written to standard output are incomplete",
+     "{}；已写到标准输出的 {} 个字节不完整"},
+    {Text::recursiveOnlyWithEach, "--recursive is for --each with a folder (see --help)",
+     "--recursive 只与 --each 和文件夹一起使用（见 --help）"},
+    {Text::noFileToProtect, "\"{}\" holds no file to protect (*.rzv files are left out)",
+     "“{}”中没有要保护的文件（*.rzv 文件不计在内）"},
+    {Text::noFileToRestore, "\"{}\" holds no protected file (*.rzv) to restore",
+     "“{}”中没有要还原的受保护文件（*.rzv）"},
+    {Text::noMatch, "\"{}\" matches no file; nothing was written",
+     "没有与“{}”匹配的文件，未写入任何内容"},
+    {Text::wildcardOnlyWithEach, "\"{}\": * and ? match files only with --each (see --help)",
+     "“{}”：只有使用 --each 时 * 和 ? 才匹配文件（见 --help）"},
     {Text::notVerified,
      "\"{}\" read back does not give \"{}\" again; the original was kept",
      "“{}”读回后还原出的内容与“{}”不一致，已保留原图片"},

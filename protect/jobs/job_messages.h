@@ -1,5 +1,6 @@
 // What rozorav-cli tells its user: every message in English and Simplified
 // Chinese, chosen from the environment, written in the terminal's encoding.
+// The help speaks of the system it was built for.
 #pragma once
 
 #include "language.h"
@@ -62,7 +63,25 @@ enum class Text {
     restoredSummary,
     restoredTo,
     derivingKey,
-    progressLine,
+    progressFile,
+    progressOf,
+    progressDone,
+    progressLeft,
+    progressSeparator,
+    standardInput,
+    standardOutput,
+    dashNotHere,
+    dashWithEach,
+    dashTwice,
+    legacyNeedsFile,
+    binaryToTerminal,
+    damagedWhileStreaming,
+    partlyStreamed,
+    recursiveOnlyWithEach,
+    noFileToProtect,
+    noFileToRestore,
+    noMatch,
+    wildcardOnlyWithEach,
     notVerified,
     cannotRemove,
 };

@@ -90,6 +90,15 @@ class CliFolder : public cli_test::ScratchFolder {
         writeFile(work_ / "existing", "old");
         fs::create_directory(work_ / "folder");
         fs::create_hard_link(work_ / "pic", work_ / "pic-hardlink");
+        writeFile(work_ / "-dash.jpg", "ABCDEFG");
+        writeFile(work_ / "pic.rzv", "old");
+        // A folder for --each: a picture, a protected file, a subfolder and
+        // a link back to it that a walk must not follow.
+        fs::create_directories(work_ / "album" / "sub");
+        writeFile(work_ / "album" / "a.jpg", "AAAA");
+        writeFile(work_ / "album" / "b.jpg.rzv", protectedText("BB", "pw"));
+        writeFile(work_ / "album" / "sub" / "c.jpg", "CCCC");
+        fs::create_directory_symlink("sub", work_ / "album" / "link");
         fs::create_symlink("pic", work_ / "pic-symlink");
     }
     // Runs the tool in the work folder with only the given locale variables,
@@ -239,7 +248,36 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"Version", {"--version"}, 0, "", nullptr, std::nullopt, "", kEnglish, "rozorav-cli 1.0.0.0\n"},
         CliCase{"ChineseMessages", {"protect", "--legacy", "missing", "out", "--password-file", "pw"}, 3, "无法读取“missing”：文件或文件夹不存在", "out", std::nullopt, "", kChinese},
         CliCase{"ChineseWrongPassword", {"restore", "prot", "out", "--password-file", "pw-zh"}, 1, "密码错误", "out", std::nullopt, "", kChinese},
-        CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"}),
+        CliCase{"ChineseHelp", {"--help"}, 0, "", nullptr, std::nullopt, "", kChinese, "用法：rozorav-cli protect"},
+        // The command-line conventions: "-", "--", folders for --each, skips.
+        CliCase{"DashOutputOfRestoreIsStandardOutput", {"restore", "prot", "-", "--password-file", "pw"}, 0, "", "-", std::nullopt, "", kEnglish, "ABCDEFG"},
+        CliCase{"FileNamedDashIsDotSlashDash", {"restore", "prot", "./-", "--password-file", "pw"}, 0, "", "-", "ABCDEFG"},
+        CliCase{"DashIsNoRestoreInput", {"restore", "-", "out", "--password-file", "pw"}, 2, "\"-\" stands for standard input only as the INPUT of protect", "out", std::nullopt, "ABCDEFG"},
+        CliCase{"DashIsNoProtectOutput", {"protect", "pic", "-", "--password-file", "pw"}, 2, "and for standard output only as the OUTPUT of restore", "-", std::nullopt},
+        CliCase{"DashIsRefusedWithEach", {"restore", "--each", "prot", "-", "--password-file", "pw"}, 2, "cannot be used with --each", "prot.restored", std::nullopt},
+        CliCase{"StandardInputGivesOneThingOnly", {"protect", "-", "out", "--password-file", "-"}, 2, "standard input cannot give both the password and the file", "out", std::nullopt, "pw\n"},
+        CliCase{"LegacyNeedsAFile", {"protect", "--legacy", "-", "out", "--password-file", "pw"}, 2, "the legacy format needs the whole picture", "out", std::nullopt, "ABCDEFG"},
+        CliCase{"DashedNameAfterDoubleDash", {"protect", "--legacy", "--password-file", "pw", "--", "-dash.jpg", "out"}, 0, "", "out", kProtectedPic},
+        CliCase{"DashedNameAsDotSlash", {"protect", "--legacy", "./-dash.jpg", "out", "--password-file", "pw"}, 0, "", "out", kProtectedPic},
+        CliCase{"DashedNameWithoutDoubleDash", {"protect", "--legacy", "-dash.jpg", "out", "--password-file", "pw"}, 2,
+                "unknown option \"-dash.jpg\" (see --help); for a file of that name, put \"--\" before it or write \"./-dash.jpg\"", "out", std::nullopt},
+        CliCase{"DashedNameWithoutDoubleDashInChinese", {"protect", "--legacy", "--each", "pic", "-dash.jpg", "--password-file", "pw"}, 2,
+                "未知选项“-dash.jpg”（见 --help）；如果这是文件名，请在它前面加上“--”，或写作“./-dash.jpg”", "-dash.jpg.rzv", std::nullopt, "", kChinese},
+        CliCase{"EachWithDashedName", {"protect", "--legacy", "--each", "--password-file", "pw", "--", "-dash.jpg"}, 0, "", "-dash.jpg.rzv", kProtectedPic},
+        CliCase{"HelpTellsOfDoubleDash", {"--help"}, 0, "", nullptr, std::nullopt, "", kEnglish, "  --                    ends the options"},
+        CliCase{"HelpTellsStreamedBytesStay", {"--help"}, 0, "", nullptr, std::nullopt, "", kEnglish, "written cannot be taken back"},
+        CliCase{"EachTakesAFoldersFiles", {"protect", "--legacy", "--each", "album", "--password-file", "pw"}, 0, "", "album/a.jpg.rzv", protectedText("AAAA", "pw")},
+        CliCase{"EachLeavesSubfoldersAlone", {"protect", "--legacy", "--each", "album", "--password-file", "pw"}, 0, "", "album/sub/c.jpg.rzv", std::nullopt},
+        // Two files: neither b.jpg.rzv, protected already, nor c.jpg again through the link.
+        CliCase{"RecursiveWalksSubfoldersNotLinks", {"protect", "--legacy", "--each", "album", "--recursive", "--password-file", "pw"}, 0, "", "album/sub/c.jpg.rzv",
+                protectedText("CCCC", "pw"), "", kEnglish, "2 protected, 0 skipped, 0 failed"},
+        // a.jpg is no protected file: had it been tried, the status would be 4.
+        CliCase{"RestoreEachTakesProtectedFilesOnly", {"restore", "--each", "album", "--password-file", "pw"}, 0, "", "album/b.jpg", "BB"},
+        // Nothing to do: the password is not even asked (there is no terminal to ask it on).
+        CliCase{"FolderWithNothingToDoIsNoted", {"restore", "--each", "folder"}, 0, "\"folder\" holds no protected file (*.rzv) to restore", nullptr, std::nullopt},
+        CliCase{"RecursiveOnlyWithEach", {"protect", "--recursive", "pic", "out", "--password-file", "pw"}, 2, "--recursive is for --each", "out", std::nullopt},
+        CliCase{"SkipNamesItsInput", {"protect", "--legacy", "--each", "pic", "--password-file", "pw"}, 0, "rozorav-cli: pic: \"pic.rzv\" already exists; skipped", "pic.rzv", "old"},
+        CliCase{"SkipNamesItsInputInChinese", {"protect", "--legacy", "--each", "pic", "--password-file", "pw"}, 0, "rozorav-cli: pic：“pic.rzv”已存在，已跳过", "pic.rzv", "old", "", kChinese}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -47,12 +47,19 @@ class StrongCli : public testing::Test {
     }
     ~StrongCli() override { fs::remove_all(root_); }
 
-    // Runs the tool in the work folder, without a terminal.
-    Result run(const std::vector<std::string> &args, const std::string &locale = kEnglish) {
+    // Runs the tool in the work folder, without a terminal; with `stdinBytes`,
+    // standard input is a pipe that they come through.
+    Result run(const std::vector<std::string> &args, const std::string &locale = kEnglish,
+               const std::string *stdinBytes = nullptr) {
+        int in[2] = {-1, -1};
+        if (stdinBytes != nullptr && pipe(in) != 0)
+            return {};
         const pid_t child = fork();
         if (child == 0) {
             setsid();
             if (chdir(work_.c_str()) != 0)
+                _exit(127);
+            if (stdinBytes != nullptr && (dup2(in[0], STDIN_FILENO) < 0 || close(in[1]) != 0))
                 _exit(127);
             redirect((root_ / "stdout").c_str(), STDOUT_FILENO);
             redirect((root_ / "stderr").c_str(), STDERR_FILENO);
@@ -64,6 +71,18 @@ class StrongCli : public testing::Test {
             char *env[] = {localeVar.data(), nullptr};
             execve(ROZORAV_CLI_PATH, argv.data(), env);
             _exit(127);
+        }
+        if (stdinBytes != nullptr) {
+            signal(SIGPIPE, SIG_IGN); // a tool that stops reading is no failure of the test
+            close(in[0]);
+            // All of it, or until the tool stops reading.
+            for (size_t at = 0; at < stdinBytes->size();) {
+                const ssize_t n = write(in[1], stdinBytes->data() + at, stdinBytes->size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<size_t>(n);
+            }
+            close(in[1]);
         }
         int wstatus = 0;
         waitpid(child, &wstatus, 0);
@@ -148,7 +167,9 @@ TEST_F(StrongCli, EachProtectsSkipsAndRestoresBesideTheInputs) {
     const Result again = run(args);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "0 protected, 3 skipped, 0 failed\n");
-    EXPECT_NE(again.err.find("\"pic.jpg.rzv\" already exists; skipped"), std::string::npos);
+    EXPECT_NE(again.err.find("rozorav-cli: pic.jpg: \"pic.jpg.rzv\" already exists; skipped"),
+              std::string::npos)
+        << again.err;
 
     for (const auto &input : inputs)
         fs::rename(work_ / input, work_ / (input + ".old"));
@@ -161,6 +182,44 @@ TEST_F(StrongCli, EachProtectsSkipsAndRestoresBesideTheInputs) {
     EXPECT_EQ(readFile(work_ / "pic.jpg"), "ABCDEFG");
     EXPECT_EQ(readFile(work_ / "b.gif"), "gif bytes");
     EXPECT_EQ(readFile(work_ / "sub" / "c"), "");
+}
+
+// "-": standard input protected as it comes, through a pipe (where nothing
+// tells its length), and a restore streamed to standard output.
+TEST_F(StrongCli, DashStreamsStandardInputAndOutput) {
+    std::string picture(5 << 20, '\0');
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>(i * 7919 % 251);
+    const Result sealed =
+        run({"protect", "-", "out.rzv", "--password-file", "pw"}, kEnglish, &picture);
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    EXPECT_EQ(readFile(work_ / "out.rzv").substr(0, 8), kMagic);
+    const Result back = run({"restore", "out.rzv", "-", "--password-file", "pw"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(back.out == picture);
+    EXPECT_FALSE(fs::exists(work_ / "-"));
+    // What a restore finds in the file is its stored name: a stream has none,
+    // so the protected file's own name without .rzv serves.
+    fs::remove(work_ / "out");
+    const Result each = run({"restore", "--each", "out.rzv", "--password-file", "pw"});
+    ASSERT_EQ(each.status, 0) << each.err;
+    EXPECT_TRUE(readFile(work_ / "out") == picture);
+
+    // Cut short: the chunks before the cut went out already; the status and
+    // the message say that they are incomplete.
+    const std::string whole = readFile(work_ / "out.rzv");
+    writeFile(work_ / "cut.rzv", whole.substr(0, whole.size() - 100000));
+    const Result cut = run({"restore", "cut.rzv", "-", "--password-file", "pw"});
+    EXPECT_EQ(cut.status, 4);
+    EXPECT_NE(cut.err.find("\"cut.rzv\" is damaged (changed, cut or extended after it was "
+                           "written); the " +
+                           std::to_string(cut.out.size()) +
+                           " bytes already written to standard output are incomplete"),
+              std::string::npos)
+        << cut.err;
+    EXPECT_GT(cut.out.size(), 0u);
+    EXPECT_LT(cut.out.size(), picture.size());
+    EXPECT_TRUE(picture.starts_with(cut.out));
 }
 
 // Reads the terminal until 'wanted' appears ("" : until the child closes

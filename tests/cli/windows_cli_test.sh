@@ -65,11 +65,21 @@ printf '密码\r\n' >pw-chinese.txt
 printf 'wrong\n' >wrong.txt
 printf 'a@#$---@#$b\n' >marker.txt
 
-# Help and version, in both languages.
-expect 0 zh_CN.UTF-8 --help
+# Help and version, in both languages. The help speaks of the system it runs
+# on: on Windows no FIFOs, sockets or manual page, and examples for cmd and
+# PowerShell.
+run windows zh_CN.UTF-8 --help
+[[ $(cat windows.status) == 0 ]] || fail "the Chinese help ended with $(cat windows.status)"
 grep -q '用法：rozorav-cli protect' windows.out || fail "the Chinese help is not Chinese: $(head -1 windows.out)"
-expect 0 C.UTF-8 --help
+grep -qF '.\rozorav-cli.exe protect --each "C:\Pictures\*.png"' windows.out ||
+    fail "the Chinese help on Windows has no Windows example"
+run windows C.UTF-8 --help
+[[ $(cat windows.status) == 0 ]] || fail "the help ended with $(cat windows.status)"
 grep -q '^Usage: rozorav-cli protect' windows.out || fail "the English help is not English"
+grep -qF '  .\rozorav-cli.exe restore --each "C:\Pictures" --recursive' windows.out ||
+    fail "the help on Windows has no Windows example"
+grep -qiE 'fifo|socket|rozorav-cli\(1\)|terminal' windows.out && fail "the help on Windows speaks of POSIX: $(grep -iE 'fifo|socket|\(1\)|terminal' windows.out)"
+grep -q '  --                    ends the options' windows.out || fail "the help on Windows has no --"
 expect 0 C.UTF-8 --version
 
 # Statuses 0 to 4, each for a reason both tools must share.
@@ -110,6 +120,61 @@ run windows C.UTF-8 protect --each 'each/图片.gif' --password-file pw.txt
 rm 'each/图片.gif'
 run linux C.UTF-8 restore --each 'each/图片.gif.rzv' --password-file pw.txt
 cmp -s '图片.gif' 'each/图片.gif' || fail "the stored Chinese name did not come back: $(cat linux.err)"
+
+# The command-line conventions, alike on both systems: "-" as standard input
+# and output, "--", folders for --each, a skip that names its input.
+printf 'dash picture' >-dash.jpg
+expect 2 C.UTF-8 protect --legacy -dash.jpg dash.rzv --password-file pw.txt
+grep -qF 'put "--" before it or write "./-dash.jpg"' windows.err || fail "no hint of --: $(cat windows.err)"
+expect 2 C.UTF-8 restore linux.rzv out.jpg -- --password-file pw.txt
+expect 2 C.UTF-8 restore - out.jpg --password-file pw.txt
+expect 2 C.UTF-8 protect --each picture.jpg - --password-file pw.txt
+expect 2 C.UTF-8 protect --recursive picture.jpg out.rzv --password-file pw.txt
+expect 0 C.UTF-8 restore linux.rzv - --password-file pw.txt
+cmp -s windows.out picture.jpg || fail "restore to - did not write the picture to standard output"
+[[ -e - ]] && fail "restore to - made a file named -"
+expect 4 C.UTF-8 restore cut.rzv - --password-file pw.txt
+for system in linux windows; do
+    run "$system" C.UTF-8 protect --legacy --password-file pw.txt -- -dash.jpg "$system-dash.rzv"
+    [[ $(cat "$system.status") == 0 ]] || fail "$system -- -dash.jpg: $(cat "$system.err")"
+done
+cmp -s linux-dash.rzv windows-dash.rzv || fail "-- -dash.jpg gave different files"
+LC_ALL=C.UTF-8 wine "$windows_cli" protect - stdin.rzv --password-file pw.txt <picture.jpg >windows.out 2>windows.err ||
+    fail "windows protect from standard input: $(cat windows.err)"
+run linux C.UTF-8 restore stdin.rzv - --password-file pw.txt
+cmp -s linux.out picture.jpg || fail "what Windows protected from standard input did not come back: $(cat linux.err)"
+
+mkdir -p album/sub
+cp picture.jpg album/a.jpg
+cp '图片.gif' album/sub/
+for system in linux windows; do
+    rm -rf "$system-album" && cp -r album "$system-album"
+    run "$system" C.UTF-8 protect --each "$system-album" --recursive --password-file pw.txt
+    [[ $(cat "$system.status") == 0 ]] || fail "$system protect --each FOLDER: $(cat "$system.err")"
+    [[ -f $system-album/a.jpg.rzv && -f $system-album/sub/图片.gif.rzv ]] ||
+        fail "$system protect --each FOLDER --recursive missed a file: $(cat "$system.out")"
+    run "$system" zh_CN.UTF-8 protect --each "$system-album" --password-file pw.txt
+    grep -qF "$system-album" "$system.err" && grep -qF 'a.jpg：“' "$system.err" ||
+        fail "$system: the skip does not name its input: $(cat "$system.err")"
+done
+
+# Wildcards: the Windows tool matches them itself, in the last part only.
+mkdir -p '图片 集'
+printf 'one' >'图片 集/a.png'
+printf 'two' >'图片 集/b.png'
+printf 'three' >'图片 集/c.txt'
+run windows C.UTF-8 protect --each '图片 集\*.png' --password-file pw.txt
+[[ $(cat windows.status) == 0 ]] || fail "protect --each with a wildcard: $(cat windows.err)"
+[[ -f '图片 集/a.png.rzv' && -f '图片 集/b.png.rzv' && ! -e '图片 集/c.txt.rzv' ]] ||
+    fail "the wildcard matched the wrong files: $(ls '图片 集')"
+grep -qx '2 protected, 0 skipped, 0 failed' windows.out || fail "wildcard summary: $(cat windows.out)"
+run windows C.UTF-8 restore --each '图片 集\?.png.rzv' --password-file pw.txt --force
+[[ $(cat windows.status) == 0 ]] || fail "restore --each with ?: $(cat windows.err)"
+run windows C.UTF-8 protect --each 'none\*.gif' --password-file pw.txt
+[[ $(cat windows.status) == 3 ]] || fail "a pattern that matches nothing ended with $(cat windows.status)"
+grep -qF '"none\*.gif" matches no file' windows.err || fail "no message names the pattern: $(cat windows.err)"
+run windows C.UTF-8 protect '图片 集\*.png' out.rzv --password-file pw.txt
+[[ $(cat windows.status) == 2 ]] || fail "a wildcard without --each ended with $(cat windows.status)"
 
 if ((failures > 0)); then
     echo "$failures failures"
