@@ -22,6 +22,8 @@ Options parseArguments(Language language, int argc, const char *const *argv) {
             options.force = true;
         } else if (arg == "--legacy") {
             options.legacy = true;
+        } else if (arg == "--remove-original") {
+            options.removeOriginal = true;
         } else if (arg == "--each") {
             options.each = true;
         } else if (arg == "--recursive" || arg == "-r") {
@@ -51,6 +53,10 @@ Command parseCommand(Language language, const Options &options) {
     if (options.recursive && !options.each)
         throw JobError{exitUsage, message(language, Text::recursiveOnlyWithEach)};
     const auto files = std::span(options.operands).subspan(1);
+    if (options.removeOriginal &&
+        (command != Command::protect ||
+         std::ranges::find(files, standardStream) != files.end()))
+        throw JobError{exitUsage, message(language, Text::removeOriginalOnlyForFiles)};
     if (options.each) {
         if (files.empty())
             throw JobError{exitUsage, message(language, Text::eachNeedsFiles, {name})};

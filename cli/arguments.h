@@ -23,6 +23,7 @@ struct Options {
     bool legacy = false; // protect: write the legacy format
     bool each = false;   // every operand after the command is an input
     bool recursive = false; // with each: a folder's subfolders too
+    bool removeOriginal = false; // protect: remove each picture once its file is verified
     std::optional<std::string> passwordFile;
     std::vector<std::string> operands; // command, INPUT, OUTPUT (or FILE... with --each)
 };
@@ -37,7 +38,8 @@ Options parseArguments(Language language, int argc, const char *const *argv);
 // none, it is unknown, or it does not come with exactly INPUT and OUTPUT
 // (with --each: with at least one FILE); when "-" stands anywhere but as the
 // INPUT of protect (standard input) or the OUTPUT of restore (standard
-// output), or anywhere with --each; and for --recursive without --each.
+// output), or anywhere with --each; for --recursive without --each; and for
+// --remove-original but with protect from a file.
 Command parseCommand(Language language, const Options &options);
 
 // The operand that stands for standard input or output.

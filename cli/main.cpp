@@ -154,7 +154,10 @@ int run(Language language, int argc, char **argv) {
             return error;
         });
     utf8 = SecretText(); // wiped: the keyring holds its own guarded copy
-    FileRun fileRun({.language = language, .force = options.force, .legacy = options.legacy},
+    FileRun fileRun({.language = language,
+                     .force = options.force,
+                     .legacy = options.legacy,
+                     .removeOriginals = options.removeOriginal},
                     keyring, gbk ? std::optional<std::string_view>(gbk->view()) : std::nullopt,
                     progress);
     if (options.each) {
@@ -162,12 +165,16 @@ int run(Language language, int argc, char **argv) {
         const Tally tally = protecting ? fileRun.protectEach(work.files, listener)
                                        : fileRun.restoreEach(work.files, listener);
         // The summary: one line, when there was more than one file.
-        if (work.files.size() > 1)
-            writeText(stdout, message(language,
-                                      protecting ? Text::protectedSummary : Text::restoredSummary,
-                                      {std::to_string(tally.done), std::to_string(tally.skipped),
-                                       std::to_string(tally.failed)}) +
-                                  "\n");
+        if (work.files.size() > 1 || options.removeOriginal)
+            writeText(stdout,
+                      message(language, protecting ? Text::protectedSummary : Text::restoredSummary,
+                              {std::to_string(tally.done), std::to_string(tally.skipped),
+                               std::to_string(tally.failed)}) +
+                          (options.removeOriginal
+                               ? message(language, Text::originalsRemoved,
+                                         {std::to_string(tally.removed)})
+                               : std::string()) +
+                          "\n");
         return tally.worst;
     }
     const std::string &output = options.operands[2];
@@ -179,6 +186,11 @@ int run(Language language, int argc, char **argv) {
         fileRun.restoreToStream(*work.input, out);
     } else if (protecting) {
         fileRun.protectTo(*work.input, output);
+        if (options.removeOriginal) {
+            const std::string picture = work.input->path();
+            work.input.reset();
+            fileRun.removeOriginal(picture, output);
+        }
     } else {
         fileRun.restoreTo(*work.input, output);
     }

@@ -47,6 +47,8 @@ constexpr Entry kTexts[] = {
      "                        restore: the *.rzv ones) in name order. * and ? in the\n"
      "                        last part of a name match files, as in dir.\n"
      "  --recursive           with --each, the files of a FOLDER's subfolders too.\n"
+     "  --remove-original     protect: once the protected file, read back from the\n"
+     "                        disk, gives the picture again, remove the picture.\n"
      "  --password-file FILE  read the password from FILE (\"-\": standard input) as\n"
      "                        UTF-8, a byte-order mark and one trailing newline\n"
      "                        removed. Without it the password is asked in the\n"
@@ -87,6 +89,8 @@ constexpr Entry kTexts[] = {
      "                        以外的文件；restore：*.rzv 文件）。名称最后一部分中的\n"
      "                        * 和 ? 匹配文件，与 dir 相同。\n"
      "  --recursive           与 --each 一起使用：也处理文件夹的各级子文件夹中的文件。\n"
+     "  --remove-original     protect：从磁盘读回受保护的文件并确认能还原出原图片后，\n"
+     "                        删除原图片。\n"
      "  --password-file 文件  从文件按 UTF-8 读取密码（“-”表示标准输入），去掉开头的\n"
      "                        字节顺序标记和末尾的一个换行。不给出时在控制台中询问\n"
      "                        密码；密码从不取自命令行。\n"
@@ -131,6 +135,9 @@ constexpr Entry kTexts[] = {
      "                        *.rzv; restore: the *.rzv ones) in name order.\n"
      "  --recursive           with --each, the files of a FOLDER's subfolders too;\n"
      "                        a symbolic link to a folder is not followed.\n"
+     "  --remove-original     protect: once the protected file, read back from the\n"
+     "                        disk, gives the picture again, remove the picture (its\n"
+     "                        old blocks may stay on the disk; see the manual page).\n"
      "  --password-file FILE  read the password from FILE (\"-\": standard input) as\n"
      "                        UTF-8, a byte-order mark and one trailing newline\n"
      "                        removed. Without it the password is asked on the\n"
@@ -167,6 +174,8 @@ constexpr Entry kTexts[] = {
      "                        除 *.rzv 以外的文件；restore：*.rzv 文件）。\n"
      "  --recursive           与 --each 一起使用：也处理文件夹的各级子文件夹中的文件；\n"
      "                        不跟随指向文件夹的符号链接。\n"
+     "  --remove-original     protect：从磁盘读回受保护的文件并确认能还原出原图片后，\n"
+     "                        删除原图片（其旧数据块可能仍留在磁盘上，见手册页）。\n"
      "  --password-file 文件  从文件按 UTF-8 读取密码（“-”表示标准输入），去掉开头的\n"
      "                        字节顺序标记和末尾的一个换行。不给出时在终端上询问密码；\n"
      "                        密码从不取自命令行。\n"
@@ -354,6 +363,11 @@ constexpr Entry kTexts[] = {
      "\"{}\" read back does not give \"{}\" again; the original was kept",
      "“{}”读回后还原出的内容与“{}”不一致，已保留原图片"},
     {Text::cannotRemove, "cannot remove \"{}\": {}", "无法删除“{}”：{}"},
+    {Text::removeOriginalOnlyForFiles,
+     "--remove-original is for protect, with picture files (not standard input or output)",
+     "--remove-original 只用于 protect，且只用于图片文件（不用于标准输入或标准输出）"},
+    {Text::originalsRemoved, "; {} originals removed after verification",
+     "；校验后删除原图片 {} 个"},
 };
 
 struct Cause {

@@ -83,6 +83,8 @@ enum class Text {
     noMatch,
     wildcardOnlyWithEach,
     notVerified,
+    removeOriginalOnlyForFiles,
+    originalsRemoved,
     cannotRemove,
 };
 

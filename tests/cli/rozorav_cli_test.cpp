@@ -281,6 +281,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
+// --remove-original: the picture goes once its protected file, read back,
+// gives it again; the summary counts it. Only for protect from files.
+TEST(RozoravCli, RemoveOriginalAfterAVerifiedProtect) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        bool removed;          // album/a.jpg gone
+        const char *outputHas; // on standard output, or on standard error when it fails
+    };
+    const Case cases[] = {
+        // One file: quiet on success, as without the option.
+        {"strong", {"protect", "album/a.jpg", "out.rzv"}, 0, true, ""},
+        {"legacy", {"protect", "--legacy", "album/a.jpg", "out.rzv"}, 0, true, ""},
+        {"each", {"protect", "--each", "album"}, 0, true,
+         "1 protected, 0 skipped, 0 failed; 1 originals removed"},
+        {"notForRestore", {"restore", "album/b.jpg.rzv", "out"}, 2, false,
+         "--remove-original is for protect"},
+        {"notFromStandardInput", {"protect", "-", "out.rzv"}, 2, false,
+         "--remove-original is for protect"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--remove-original", "--password-file", "pw"});
+        const Result r = folder.run(args, kEnglish, "AAAA");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.outputHas), std::string::npos)
+            << r.out << r.err;
+        EXPECT_EQ(fs::exists(folder.work() / "album" / "a.jpg"), !c.removed);
+        if (c.removed)
+            EXPECT_TRUE(fs::exists(folder.work() / (c.name == std::string("each")
+                                                        ? "album/a.jpg.rzv"
+                                                        : "out.rzv")));
+    }
+}
+
 // copy_file_range refuses to copy between different kinds of filesystem; the
 // tool must then copy through its own buffer.
 TEST(RozoravCli, InputOnAnotherFilesystemIsCopiedAsWell) {
