@@ -163,6 +163,24 @@ answer_dialog() {
   close_dialog_with Return
 }
 
+# Answers the file dialog that is open now with a path that xdotool cannot
+# type (characters outside the keyboard map): the path goes on the clipboard,
+# held by xclip until the dialog has closed, and is pasted.
+answer_dialog_pasting() {
+  wait_windows 2
+  wait_keyboard_on dialog
+  take_dialog
+  printf '%s' "$1" >"$WORK/clipboard"
+  start_owned xclip -quiet -selection clipboard -i "$WORK/clipboard" >/dev/null 2>&1
+  local holder=$OWNED_PID
+  CLIPBOARD_WANTED=$1
+  await "the clipboard did not take the path" clipboard_holds
+  xdotool key ctrl+a ctrl+v
+  close_dialog_with Return
+  stop_group "$holder"
+}
+clipboard_holds() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$CLIPBOARD_WANTED" ]; }
+
 # Closes the message box that is open now.
 close_message() {
   wait_windows 2

@@ -20,23 +20,6 @@ printf '%s' 'own e2e password' >"$WORK/password"
 cli() { LC_ALL=C.UTF-8 "$CLI" "$@" --password-file "$WORK/password"; }
 is_strong() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89525a56 ]; }
 
-# xdotool cannot type characters outside the keyboard map: types the start
-# of a name and takes the file dialog's completion of it, once its list is up
-# (a third window of the program, beside the main window and the dialog). The
-# completer hands the Return on to the name box, which accepts the dialog.
-answer_dialog_completing() {
-  wait_windows 2
-  wait_keyboard_on dialog
-  take_dialog
-  xdotool key ctrl+a
-  xdotool type --delay 2 "$1"
-  await "no completion of $1 came up" completion_shown
-  close_dialog_with Down Return
-}
-completion_shown() {
-  [ "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l)" -ge 3 ]
-}
-
 # Waits for the message box that ends a job (the real derivation takes seconds).
 wait_message() {
   await "no message after the job" at_least_windows 2
@@ -49,7 +32,7 @@ type_password "$(cat "$WORK/password")"
 
 # 标签1 at (25, 268) and 标签2 at (335, 268), 80 by 24, after the first layout.
 cp "$PICTURE" "$WORK/original"
-click_for_dialog 60 280; answer_dialog_completing "$WORK/Bj"; wait_windows 1
+click_for_dialog 60 280; answer_dialog_pasting "$PICTURE"; wait_windows 1
 click_for_dialog 60 280; answer_dialog "$WORK/window.rzv"
 sleep 0.8 # into the derivation: the busy cursor and the strip are up
 import -window root "$ARTIFACTS/strong-job.png"
