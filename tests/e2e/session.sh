@@ -33,7 +33,9 @@ fail() {
     local name
     name=$(basename "$0" .sh)-failure
     import -window root "$keep/$name.png" 2>/dev/null && echo "screenshot: $keep/$name.png" >&2
-    for log in rozorav.log openbox.log xvfb.log; do
+    # Where the pointer is and which windows stand on the display.
+    { xdotool getmouselocation --shell; xwininfo -root -tree; } >"$WORK/windows.log" 2>&1
+    for log in rozorav.log openbox.log xvfb.log windows.log; do
       [ -s "$WORK/$log" ] && cp "$WORK/$log" "$keep/$name-$log"
     done
   fi
