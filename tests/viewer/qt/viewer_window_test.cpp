@@ -1,0 +1,235 @@
+// The Qt viewer offscreen: pictures shown from memory at the right size and
+// with their own pixels, the keys, the password asked once (and again after a
+// wrong one), and a file that holds no picture.
+#include "viewer/qt/viewer_window.h"
+
+#include "viewer/core/file_list.h"
+
+#include "cli_test_files.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace strong = rozorav::protect::strong;
+using rozorav::Language;
+using namespace rozorav::viewer;
+using namespace rozorav::jobs;
+
+const std::string kPassword = "viewer password";
+const QColor kBackground(32, 32, 32);
+
+// A small picture with one marked pixel, encoded as `format`.
+QImage markedPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    image.setPixelColor(3, 2, QColor(20, 40, 220));
+    return image;
+}
+
+std::string encoded(const QImage &image, const char *format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// The application every test's windows live in, made on first use.
+void needApplication() {
+    static int argc = 1;
+    static char name[] = "viewer_window_test";
+    static char *argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+}
+
+class ViewerWindowTest : public testing::Test {
+  public:
+    ViewerWindowTest() : dir_((needApplication(), cli_test::makeFreshFolder("rozorav-viewer-window-test"))) {
+        // a: a PNG smaller than the window; b: a JPEG wider than it; c: no
+        // picture; d: an animated GIF.
+        protectTogether({{"a", encoded(markedPicture(40, 30), "PNG")},
+                         {"b", encoded(markedPicture(1200, 300), "JPEG")},
+                         {"c", "only some words"},
+                         {"d", cli_test::readFile(ANIMATED_GIF)}});
+    }
+    ~ViewerWindowTest() override { fs::remove_all(dir_); }
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+    void protectTogether(const std::vector<std::pair<std::string, std::string>> &files) {
+        strong::Keyring ring(kPassword);
+        NoProgress progress;
+        FileRun run({.kdf = strong::minimumKdfParams}, ring, kPassword, progress);
+        for (const auto &[name, content] : files) {
+            cli_test::writeFile(path(name + ".src"), content);
+            InputFile input(Language::english, path(name + ".src"));
+            run.protectTo(input, path(name + ".rzv"));
+            fs::remove(path(name + ".src"));
+        }
+    }
+
+    // A window over the folder of `first` whose password questions are
+    // answered from `answers` in turn, each one noted in `asked`.
+    std::unique_ptr<ViewerWindow> window(const std::string &first,
+                                         std::vector<std::string> answers = {kPassword}) {
+        session_ = std::make_unique<ViewSession>(protectedFilesBeside({path(first)}),
+                                                 Language::english);
+        answers_ = std::move(answers);
+        auto w = std::make_unique<ViewerWindow>(*session_, [this](bool again) {
+            asked_.push_back(again);
+            if (asked_.size() > answers_.size())
+                return std::optional<QByteArray>();
+            return std::optional<QByteArray>(QByteArray::fromStdString(answers_[asked_.size() - 1]));
+        });
+        w->resize(960, 720);
+        w->show();
+        w->showCurrent();
+        return w;
+    }
+
+    fs::path dir_;
+    std::unique_ptr<ViewSession> session_;
+    std::vector<std::string> answers_;
+    std::vector<bool> asked_;
+};
+
+TEST_F(ViewerWindowTest, ShowsThePicturesOwnPixelsAtOneToOne) {
+    auto w = window("a.rzv");
+    ASSERT_TRUE(w->showsPicture()) << w->message().toStdString();
+    EXPECT_EQ(w->pictureSize(), QSize(40, 30));
+    EXPECT_EQ(w->scale(), 1.0); // smaller than the window: not enlarged
+    const QImage shown = w->grab().toImage();
+    const QPoint origin((960 - 40) / 2, (720 - 30) / 2);
+    EXPECT_EQ(shown.pixelColor(origin + QPoint(3, 2)), QColor(20, 40, 220));
+    EXPECT_EQ(shown.pixelColor(origin + QPoint(0, 0)), QColor(200, 40, 40));
+    EXPECT_EQ(shown.pixelColor(origin + QPoint(40, 30)), kBackground);
+}
+
+TEST_F(ViewerWindowTest, FitsAWidePictureAndZoomsWithTheKeys) {
+    auto w = window("b.rzv");
+    ASSERT_TRUE(w->showsPicture()) << w->message().toStdString();
+    EXPECT_EQ(w->pictureSize(), QSize(1200, 300));
+    const struct {
+        int key;
+        double scale;
+    } steps[] = {
+        {0, 0.8}, // fitted: 960 / 1200
+        {Qt::Key_Plus, 1.0}, {Qt::Key_Minus, 0.8}, {Qt::Key_Minus, 0.64},
+        {Qt::Key_1, 1.0},    {Qt::Key_F, 0.8},     {Qt::Key_Equal, 1.0},
+        {Qt::Key_0, 0.8},
+    };
+    for (const auto &s : steps) {
+        if (s.key)
+            QTest::keyClick(w.get(), Qt::Key(s.key));
+        EXPECT_DOUBLE_EQ(w->scale(), s.scale) << "after key " << s.key;
+    }
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.get(), &up);
+    EXPECT_DOUBLE_EQ(w->scale(), 1.0);
+}
+
+TEST_F(ViewerWindowTest, GoesThroughTheFolderWithOnePassword) {
+    auto w = window("a.rzv");
+    const struct {
+        Qt::Key key;
+        const char *title;
+        QSize size; // empty: a message instead
+    } steps[] = {
+        {Qt::Key_Right, "b.rzv (2/4) - Rozorav Viewer", {1200, 300}},
+        {Qt::Key_PageDown, "c.rzv (3/4) - Rozorav Viewer", {}},
+        {Qt::Key_Right, "d.rzv (4/4) - Rozorav Viewer", {130, 108}},
+        {Qt::Key_Right, "a.rzv (1/4) - Rozorav Viewer", {40, 30}},
+        {Qt::Key_Left, "d.rzv (4/4) - Rozorav Viewer", {130, 108}},
+        {Qt::Key_PageUp, "c.rzv (3/4) - Rozorav Viewer", {}},
+    };
+    for (const auto &s : steps) {
+        QTest::keyClick(w.get(), s.key);
+        EXPECT_EQ(w->windowTitle().toStdString(), s.title);
+        EXPECT_EQ(w->pictureSize(), s.size) << s.title;
+        if (s.size.isEmpty()) {
+            EXPECT_EQ(w->message().toStdString(), "This protected file holds no picture: c.rzv");
+        }
+    }
+    EXPECT_EQ(asked_, std::vector<bool>{false});
+}
+
+TEST_F(ViewerWindowTest, AnAnimatedGifRuns) {
+    auto w = window("d.rzv");
+    ASSERT_TRUE(w->showsPicture()) << w->message().toStdString();
+    EXPECT_TRUE(w->showsAnimation());
+    EXPECT_EQ(w->pictureSize(), QSize(130, 108));
+    QTest::keyClick(w.get(), Qt::Key_Left); // c.rzv
+    EXPECT_FALSE(w->showsAnimation());
+}
+
+TEST_F(ViewerWindowTest, AsksAgainAfterAWrongPassword) {
+    auto w = window("a.rzv", {"wrong", kPassword});
+    EXPECT_EQ(asked_, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(w->showsPicture()) << w->message().toStdString();
+}
+
+TEST_F(ViewerWindowTest, GivingUpOnAWrongPasswordTellsWhy) {
+    auto w = window("a.rzv", {"wrong"});
+    EXPECT_FALSE(w->showsPicture());
+    EXPECT_NE(w->message().toStdString().find("password"), std::string::npos)
+        << w->message().toStdString();
+    EXPECT_TRUE(w->isVisible()); // still there for the next file
+}
+
+TEST_F(ViewerWindowTest, ADamagedFileGivesTheEnginesMessage) {
+    std::string bytes = cli_test::readFile(path("a.rzv"));
+    bytes[bytes.size() - 4] ^= 1;
+    cli_test::writeFile(path("a.rzv"), bytes);
+    auto w = window("a.rzv");
+    EXPECT_FALSE(w->showsPicture());
+    EXPECT_NE(w->message().toStdString().find("damaged"), std::string::npos)
+        << w->message().toStdString();
+    QTest::keyClick(w.get(), Qt::Key_Right);
+    EXPECT_TRUE(w->showsPicture()) << w->message().toStdString();
+}
+
+TEST_F(ViewerWindowTest, CancellingTheFirstPasswordClosesTheWindow) {
+    auto w = window("a.rzv", {});
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ViewerWindowTest, EscapeCloses) {
+    auto w = window("a.rzv");
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ViewerWindowTest, ThePasswordDialogHidesWhatIsTyped) {
+    ViewSession session(protectedFilesBeside({path("a.rzv")}), Language::english);
+    ViewerWindow w(session);
+    w.show();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto *edit = dialog->findChild<QLineEdit *>("passwordEdit");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, QString::fromStdString(kPassword));
+        QTest::keyClick(edit, Qt::Key_Return);
+        answered = true;
+    });
+    w.showCurrent();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(w.showsPicture()) << w.message().toStdString();
+}
+
+} // namespace
