@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +88,7 @@ class ViewerWindowTest : public testing::Test {
         session_ = std::make_unique<ViewSession>(protectedFilesBeside({path(first)}),
                                                  Language::english);
         answers_ = std::move(answers);
+        asked_.clear();
         auto w = std::make_unique<ViewerWindow>(*session_, [this](bool again) {
             asked_.push_back(again);
             if (asked_.size() > answers_.size())
@@ -164,6 +166,19 @@ TEST_F(ViewerWindowTest, GoesThroughTheFolderWithOnePassword) {
         }
     }
     EXPECT_EQ(asked_, std::vector<bool>{false});
+}
+
+TEST_F(ViewerWindowTest, ShowsEachFormatItsPluginsRead) {
+    for (const char *format : {"BMP", "JPEG", "PNG", "WEBP"}) {
+        if (!QImageWriter::supportedImageFormats().contains(QByteArray(format).toLower())) {
+            ADD_FAILURE() << format << " has no plugin here (qt6-image-formats-plugins)";
+            continue;
+        }
+        const std::string name = std::string("format-") + format;
+        protectTogether({{name, encoded(markedPicture(50, 20), format)}});
+        auto w = window(name + ".rzv");
+        EXPECT_EQ(w->pictureSize(), QSize(50, 20)) << format << ": " << w->message().toStdString();
+    }
 }
 
 TEST_F(ViewerWindowTest, AnAnimatedGifRuns) {
