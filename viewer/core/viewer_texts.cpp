@@ -23,6 +23,8 @@ constexpr std::array rows{
     Row{ViewerText::noPicture, "此受保护文件中没有图片：{}",
         "This protected file holds no picture: {}"},
     Row{ViewerText::usage, "用法：rozorav-view 文件……", "Usage: rozorav-view FILE..."},
+    Row{ViewerText::ok, "确定", "OK"},
+    Row{ViewerText::cancel, "取消", "Cancel"},
 };
 
 } // namespace

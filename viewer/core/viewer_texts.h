@@ -20,6 +20,8 @@ enum class ViewerText {
     opening,        // while the key is derived and the file read
     noPicture,      // {name}
     usage,
+    ok,
+    cancel,
 };
 
 // The text of `what` in `language`, each "{}" replaced in order by `args`.

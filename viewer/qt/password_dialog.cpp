@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace rozorav::viewer {
@@ -39,6 +40,10 @@ PasswordDialog::PasswordDialog(QWidget *parent, Language language, bool again)
     edit_->setEchoMode(QLineEdit::Password);
     layout->addWidget(edit_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(
+        QString::fromStdString(viewerText(language, ViewerText::ok)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(
+        QString::fromStdString(viewerText(language, ViewerText::cancel)));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
