@@ -11,11 +11,14 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -49,11 +52,24 @@ void needApplication() {
     static int argc = 1;
     static char name[] = "viewer_window_test";
     static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const fs::path home = VIEWER_TEST_HOME;
+    for (const char *folder : {"tmp", "runtime", ".config", ".cache"})
+        fs::create_directories(home / folder);
+    fs::permissions(home / "runtime", fs::perms::owner_all);
+    const std::pair<const char *, fs::path> places[] = {
+        {"HOME", home},
+        {"TMPDIR", home / "tmp"},
+        {"XDG_RUNTIME_DIR", home / "runtime"},
+        {"XDG_CONFIG_HOME", home / ".config"},
+        {"XDG_CACHE_HOME", home / ".cache"},
+    };
+    for (const auto &[name, folder] : places)
+        qputenv(name, QByteArray::fromStdString(folder.string()));
+    new QApplication(argc, argv);
 }
 
 class ViewerWindowTest : public testing::Test {
@@ -219,6 +235,49 @@ TEST_F(ViewerWindowTest, ADamagedFileGivesTheEnginesMessage) {
 TEST_F(ViewerWindowTest, CancellingTheFirstPasswordClosesTheWindow) {
     auto w = window("a.rzv", {});
     EXPECT_FALSE(w->isVisible());
+}
+
+// Every name under `folder`, with each file's size and modification time,
+// leaving out the folders of the viewer's tests that run beside this one.
+std::set<std::string> snapshot(const fs::path &folder) {
+    std::set<std::string> entries;
+    if (!fs::exists(folder))
+        return entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::end(it); ++it) {
+        if (it->path().filename().string().starts_with("rozorav-viewer-")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::string line = it->path().string();
+        if (it->is_regular_file())
+            line += " " + std::to_string(it->file_size()) + " " +
+                    std::to_string(it->last_write_time().time_since_epoch().count());
+        entries.insert(line);
+    }
+    return entries;
+}
+
+TEST_F(ViewerWindowTest, WritesNothingWhileViewing) {
+    const fs::path home = qEnvironmentVariable("HOME").toStdString();
+    const fs::path temporary = fs::temp_directory_path();
+    {
+        // Fonts are found once per process, and fontconfig may keep its cache
+        // under the home folder: that happens before, as in any Qt program.
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        QPainter(&scratch).drawText(0, 10, "x");
+    }
+    const auto before = std::make_tuple(snapshot(dir_), snapshot(home), snapshot(temporary));
+    {
+        auto w = window("a.rzv", {"wrong", kPassword});
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(w.get(), Qt::Key_Right);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+    QApplication::processEvents();
+    const auto after = std::make_tuple(snapshot(dir_), snapshot(home), snapshot(temporary));
+    EXPECT_EQ(std::get<0>(after), std::get<0>(before)) << "the pictures' folder";
+    EXPECT_EQ(std::get<1>(after), std::get<1>(before)) << "the home folder " << home;
+    EXPECT_EQ(std::get<2>(after), std::get<2>(before)) << "the temporary folder " << temporary;
 }
 
 TEST_F(ViewerWindowTest, EscapeCloses) {
