@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -260,12 +259,6 @@ std::set<std::string> snapshot(const fs::path &folder) {
 TEST_F(ViewerWindowTest, WritesNothingWhileViewing) {
     const fs::path home = qEnvironmentVariable("HOME").toStdString();
     const fs::path temporary = fs::temp_directory_path();
-    {
-        // Fonts are found once per process, and fontconfig may keep its cache
-        // under the home folder: that happens before, as in any Qt program.
-        QImage scratch(10, 10, QImage::Format_RGB32);
-        QPainter(&scratch).drawText(0, 10, "x");
-    }
     const auto before = std::make_tuple(snapshot(dir_), snapshot(home), snapshot(temporary));
     {
         auto w = window("a.rzv", {"wrong", kPassword});
