@@ -1,0 +1,224 @@
+// The Windows viewer under Wine: a protected PNG decoded by WIC and drawn with
+// its own pixels, going on to a file that holds no picture, a wrong password
+// then the right one, and the password box answered as a user would.
+#include "viewer/win32/viewer_window.h"
+
+#include "viewer/core/file_list.h"
+#include "viewer/win32/password_box.h"
+
+#include "cli_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace strong = rozorav::protect::strong;
+using rozorav::Language;
+using namespace rozorav::viewer;
+using namespace rozorav::jobs;
+
+const std::string kPassword = "viewer password";
+
+void bigEndian(std::string &out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+uint32_t crc32(const std::string &bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void chunk(std::string &png, const char *type, const std::string &data) {
+    bigEndian(png, uint32_t(data.size()));
+    const std::string typed = type + data;
+    png += typed;
+    bigEndian(png, crc32(typed));
+}
+
+// A `width` x `height` RGB PNG, red but for one blue pixel at (3, 2), its
+// pixels in one stored (uncompressed) deflate block.
+std::string markedPng(int width, int height) {
+    std::string rows;
+    for (int y = 0; y < height; ++y) {
+        rows += '\0'; // no filter
+        for (int x = 0; x < width; ++x)
+            rows += x == 3 && y == 2 ? std::string("\x14\x28\xdc") : std::string("\xc8\x28\x28");
+    }
+    std::string ihdr;
+    bigEndian(ihdr, uint32_t(width));
+    bigEndian(ihdr, uint32_t(height));
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string zlib("\x78\x01\x01", 3);
+    const uint16_t length = uint16_t(rows.size());
+    zlib += char(length & 0xFF);
+    zlib += char(length >> 8);
+    zlib += char(~length & 0xFF);
+    zlib += char((~length >> 8) & 0xFF);
+    zlib += rows;
+    uint32_t a = 1, b = 0;
+    for (unsigned char byte : rows) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    bigEndian(zlib, (b << 16) | a);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", zlib);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+class ViewerWin32 : public testing::Test {
+  public:
+    ViewerWin32() : dir_(cli_test::makeFreshFolder("rozorav-viewer-win32-test")) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        strong::Keyring ring(kPassword);
+        NoProgress progress;
+        FileRun run({.kdf = strong::minimumKdfParams}, ring, kPassword, progress);
+        const std::pair<const char *, std::string> files[] = {{"a", markedPng(40, 30)},
+                                                              {"b", "only some words"}};
+        for (const auto &[name, content] : files) {
+            cli_test::writeFile(path(std::string(name) + ".src"), content);
+            InputFile input(Language::english, path(std::string(name) + ".src"));
+            run.protectTo(input, path(std::string(name) + ".rzv"));
+            fs::remove(path(std::string(name) + ".src"));
+        }
+        session_ = std::make_unique<ViewSession>(protectedFilesBeside({path("a.rzv")}),
+                                                 Language::english);
+    }
+    ~ViewerWin32() override {
+        session_.reset();
+        fs::remove_all(dir_);
+        CoUninitialize();
+    }
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+    // Answers the password questions from `answers` in turn, noting each.
+    ViewerWindow::PasswordAsker answering(std::vector<std::string> answers) {
+        return [this, answers](bool again) {
+            asked_.push_back(again);
+            if (asked_.size() > answers.size())
+                return std::optional<std::string>();
+            return std::optional<std::string>(answers[asked_.size() - 1]);
+        };
+    }
+
+    fs::path dir_;
+    std::unique_ptr<ViewSession> session_;
+    std::vector<bool> asked_;
+};
+
+// What `window` draws, as 32-bit pixels of its client area.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x] & 0xFFFFFF; }
+};
+
+Drawn draw(const ViewerWindow &window) {
+    RECT area;
+    GetClientRect(window.handle(), &area);
+    Drawn drawn{int(area.right), int(area.bottom), {}};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = drawn.width;
+    info.bmiHeader.biHeight = -drawn.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    window.paint(dc);
+    GdiFlush();
+    const auto *first = static_cast<const uint32_t *>(bits);
+    drawn.pixels.assign(first, first + size_t(drawn.width) * drawn.height);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return drawn;
+}
+
+TEST_F(ViewerWin32, ShowsAProtectedPngWithItsOwnPixels) {
+    ViewerWindow window(*session_, answering({kPassword}));
+    ShowWindow(window.handle(), SW_SHOW);
+    window.showCurrent();
+    ASSERT_TRUE(window.showsPicture()) << window.message();
+    EXPECT_EQ(window.pictureSize().width, 40);
+    EXPECT_EQ(window.pictureSize().height, 30);
+    EXPECT_EQ(window.scale(), 1.0);
+    const Drawn drawn = draw(window);
+    ASSERT_GT(drawn.width, 40);
+    ASSERT_GT(drawn.height, 30);
+    const int left = (drawn.width - 40) / 2, top = (drawn.height - 30) / 2;
+    EXPECT_EQ(drawn.at(left + 3, top + 2), 0x1428DCu);  // the blue pixel
+    EXPECT_EQ(drawn.at(left, top), 0xC82828u);          // red
+    EXPECT_EQ(drawn.at(left + 40, top + 30), 0x202020u); // the background
+    wchar_t title[200] = {};
+    GetWindowTextW(window.handle(), title, 200);
+    EXPECT_EQ(std::wstring(title), L"a.rzv (1/2) - Rozorav Viewer");
+}
+
+TEST_F(ViewerWin32, KeysGoOnZoomAndClose) {
+    ViewerWindow window(*session_, answering({kPassword}));
+    ShowWindow(window.handle(), SW_SHOW);
+    window.showCurrent();
+    const struct {
+        WPARAM key;
+        double scale;
+    } zooms[] = {{VK_ADD, 1.25}, {VK_OEM_MINUS, 1.0}, {VK_SUBTRACT, 0.8}, {'1', 1.0},
+                 {VK_OEM_PLUS, 1.25}, {'F', 1.0}};
+    for (const auto &z : zooms) {
+        SendMessageW(window.handle(), WM_KEYDOWN, z.key, 0);
+        EXPECT_DOUBLE_EQ(window.scale(), z.scale) << "key " << z.key;
+    }
+    SendMessageW(window.handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_FALSE(window.showsPicture());
+    EXPECT_EQ(window.message(), "This protected file holds no picture: b.rzv");
+    SendMessageW(window.handle(), WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_TRUE(window.showsPicture()) << window.message();
+    EXPECT_EQ(asked_, std::vector<bool>{false});
+    SendMessageW(window.handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(window.closed());
+}
+
+TEST_F(ViewerWin32, AsksAgainAfterAWrongPassword) {
+    ViewerWindow window(*session_, answering({"wrong", kPassword}));
+    window.showCurrent();
+    EXPECT_EQ(asked_, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(window.showsPicture()) << window.message();
+}
+
+// Types into the password box once it is there, then presses OK.
+void CALLBACK answerTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowW(passwordBoxClass, nullptr);
+    if (!box)
+        return;
+    KillTimer(nullptr, timer);
+    const std::wstring typed(kPassword.begin(), kPassword.end());
+    SetDlgItemTextW(box, passwordFieldId, typed.c_str());
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(ViewerWin32, ThePasswordBoxTakesWhatIsTyped) {
+    ViewerWindow window(*session_);
+    ShowWindow(window.handle(), SW_SHOW);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerTheBox);
+    window.showCurrent();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(window.showsPicture()) << window.message();
+    EXPECT_EQ(FindWindowW(passwordBoxClass, nullptr), nullptr);
+}
+
+} // namespace
