@@ -18,7 +18,7 @@ TEST(ViewerFileList, KnowsTheExtensionInAnyCase) {
         const char *name;
         bool protectedName;
     } cases[] = {
-        {"photo.rzv", true}, {"PHOTO.RZV", true}, {"a.Rzv", true},    {".rzv", false},
+        {"photo.rzv", true}, {"PHOTO.RZV", true},   {"a.Rzv", true},      {".rzv", false},
         {"rzv", false},      {"photo.rzvx", false}, {"photo.png", false}, {"photo_rzv", false},
     };
     for (const auto &c : cases)

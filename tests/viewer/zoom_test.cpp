@@ -14,12 +14,12 @@ TEST(ViewerZoom, FitsLargePicturesAndLeavesSmallOnes) {
         Extent picture, view;
         double scale;
     } cases[] = {
-        {{800, 600}, {400, 600}, 0.5},   // width decides
-        {{800, 600}, {800, 150}, 0.25},  // height decides
-        {{100, 50}, {800, 600}, 1.0},    // never enlarged
-        {{800, 600}, {800, 600}, 1.0},
-        {{0, 0}, {800, 600}, 1.0},       // nothing to fit
-        {{800, 600}, {0, 0}, 1.0},
+        {{800, 600}, {400, 600}, 0.5},  // width decides
+        {{800, 600}, {800, 150}, 0.25}, // height decides
+        {{100, 50}, {800, 600}, 1.0},   // never enlarged
+        {{800, 600}, {800, 600}, 1.0},  // just fits
+        {{0, 0}, {800, 600}, 1.0},      // nothing to fit
+        {{800, 600}, {0, 0}, 1.0},      // nowhere to fit it
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(fittedScale(c.picture, c.view), c.scale)

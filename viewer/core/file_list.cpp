@@ -47,8 +47,8 @@ bool hasProtectedExtension(const std::string &name) {
         return false;
     return std::equal(extension.begin(), extension.end(), name.end() - long(extension.size()),
                       [](char want, char have) {
-                          return want == (have >= 'A' && have <= 'Z' ? char(have - 'A' + 'a')
-                                                                     : have);
+                          return want ==
+                                 (have >= 'A' && have <= 'Z' ? char(have - 'A' + 'a') : have);
                       });
 }
 

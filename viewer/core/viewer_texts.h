@@ -13,12 +13,12 @@ namespace rozorav::viewer {
 
 enum class ViewerText {
     windowTitle,
-    fileTitle,      // {name} ({position}/{count})
+    fileTitle, // {name} ({position}/{count})
     passwordTitle,
     passwordPrompt,
-    passwordAgain,  // after a password that does not fit
-    opening,        // while the key is derived and the file read
-    noPicture,      // {name}
+    passwordAgain, // after a password that does not fit
+    opening,       // while the key is derived and the file read
+    noPicture,     // {name}
     usage,
     ok,
     cancel,

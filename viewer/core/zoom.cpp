@@ -7,8 +7,8 @@ namespace rozorav::viewer {
 double fittedScale(Extent picture, Extent view) {
     if (picture.width <= 0 || picture.height <= 0 || view.width <= 0 || view.height <= 0)
         return 1.0;
-    return std::min({1.0, double(view.width) / picture.width,
-                     double(view.height) / picture.height});
+    return std::min(
+        {1.0, double(view.width) / picture.width, double(view.height) / picture.height});
 }
 
 double Zoom::scale(Extent picture, Extent view) const {

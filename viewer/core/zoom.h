@@ -16,8 +16,8 @@ double fittedScale(Extent picture, Extent view);
 
 class Zoom {
   public:
-    static constexpr double step = 1.25;     // one wheel notch or one key press
-    static constexpr double largest = 32.0;  // a picture pixel as 32 x 32
+    static constexpr double step = 1.25;    // one wheel notch or one key press
+    static constexpr double largest = 32.0; // a picture pixel as 32 x 32
     static constexpr double smallest = 1.0 / 32;
 
     bool fitting() const { return fitting_; }

@@ -20,9 +20,9 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (!rozorav::protect::strong::sodiumReady()) {
-        std::fprintf(stderr, "%s\n",
-                     rozorav::jobs::message(language, rozorav::jobs::Text::cryptoUnavailable)
-                         .c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            rozorav::jobs::message(language, rozorav::jobs::Text::cryptoUnavailable).c_str());
         return 3;
     }
     QApplication app(argc, argv);

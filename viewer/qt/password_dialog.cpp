@@ -24,15 +24,14 @@ void wipeText(QString &text) {
     text.clear();
 }
 
-PasswordDialog::PasswordDialog(QWidget *parent, Language language, bool again)
-    : QDialog(parent) {
+PasswordDialog::PasswordDialog(QWidget *parent, Language language, bool again) : QDialog(parent) {
     setObjectName("passwordDialog");
     setWindowTitle(QString::fromStdString(viewerText(language, ViewerText::passwordTitle)));
     auto *layout = new QVBoxLayout(this);
-    auto *prompt = new QLabel(QString::fromStdString(viewerText(
-                                  language, again ? ViewerText::passwordAgain
-                                                  : ViewerText::passwordPrompt)),
-                              this);
+    auto *prompt =
+        new QLabel(QString::fromStdString(viewerText(language, again ? ViewerText::passwordAgain
+                                                                     : ViewerText::passwordPrompt)),
+                   this);
     prompt->setObjectName("passwordPrompt");
     layout->addWidget(prompt);
     edit_ = new QLineEdit(this);
@@ -40,10 +39,10 @@ PasswordDialog::PasswordDialog(QWidget *parent, Language language, bool again)
     edit_->setEchoMode(QLineEdit::Password);
     layout->addWidget(edit_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(
-        QString::fromStdString(viewerText(language, ViewerText::ok)));
-    buttons->button(QDialogButtonBox::Cancel)->setText(
-        QString::fromStdString(viewerText(language, ViewerText::cancel)));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(QString::fromStdString(viewerText(language, ViewerText::ok)));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromStdString(viewerText(language, ViewerText::cancel)));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

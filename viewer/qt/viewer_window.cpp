@@ -48,8 +48,8 @@ std::optional<jobs::SecretText> ViewerWindow::restore() {
         return std::nullopt;
     }
     for (;;) {
-        message_ = shown(viewerText(session_.language(), ViewerText::opening,
-                                    {session_.currentName()}));
+        message_ =
+            shown(viewerText(session_.language(), ViewerText::opening, {session_.currentName()}));
         repaint(); // the key derivation takes a moment
         try {
             return session_.restoreCurrent();

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void tell(const std::string &utf8) {
     const std::wstring text = rozorav::wide::toWide(utf8, rozorav::wide::kUtf8).value_or(L"");
     MessageBoxW(nullptr, text.c_str(), L"Rozorav", MB_OK | MB_ICONINFORMATION);

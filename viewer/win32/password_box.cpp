@@ -75,10 +75,10 @@ void registerBoxClass(HINSTANCE instance) {
 
 HWND child(HWND box, const wchar_t *kind, const std::wstring &text, DWORD style, int id, int x,
            int y, int width, int height) {
-    HWND control = CreateWindowExW(kind == std::wstring(L"EDIT") ? WS_EX_CLIENTEDGE : 0, kind,
-                                   text.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width,
-                                   height, box, reinterpret_cast<HMENU>(INT_PTR(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control =
+        CreateWindowExW(kind == std::wstring(L"EDIT") ? WS_EX_CLIENTEDGE : 0, kind, text.c_str(),
+                        WS_CHILD | WS_VISIBLE | style, x, y, width, height, box,
+                        reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(control, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     return control;
 }
@@ -99,14 +99,14 @@ std::optional<std::string> askPassword(HWND owner, Language language, bool again
     if (!box)
         return std::nullopt;
     child(box, L"STATIC",
-          wideText(language, again ? ViewerText::passwordAgain : ViewerText::passwordPrompt), 0,
-          -1, 12, 12, 336, 20);
+          wideText(language, again ? ViewerText::passwordAgain : ViewerText::passwordPrompt), 0, -1,
+          12, 12, 336, 20);
     HWND field = child(box, L"EDIT", L"", WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL,
                        passwordFieldId, 12, 38, 336, 24);
-    child(box, L"BUTTON", wideText(language, ViewerText::ok), WS_TABSTOP | BS_DEFPUSHBUTTON,
-          IDOK, 176, 80, 80, 28);
-    child(box, L"BUTTON", wideText(language, ViewerText::cancel), WS_TABSTOP, IDCANCEL, 268, 80,
-          80, 28);
+    child(box, L"BUTTON", wideText(language, ViewerText::ok), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
+          176, 80, 80, 28);
+    child(box, L"BUTTON", wideText(language, ViewerText::cancel), WS_TABSTOP, IDCANCEL, 268, 80, 80,
+          28);
     if (owner)
         EnableWindow(owner, FALSE);
     ShowWindow(box, SW_SHOW);

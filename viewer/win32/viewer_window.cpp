@@ -46,8 +46,8 @@ ViewerWindow::ViewerWindow(ViewSession &session, PasswordAsker ask, bool quitWhe
     registerWindowClass(instance, procedure);
     CreateWindowExW(0, kWindowClass,
                     wide(viewerText(session_.language(), ViewerText::windowTitle)).c_str(),
-                    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 976, 759, nullptr,
-                    nullptr, instance, this);
+                    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 976, 759, nullptr, nullptr,
+                    instance, this);
 }
 
 ViewerWindow::~ViewerWindow() {
@@ -57,11 +57,10 @@ ViewerWindow::~ViewerWindow() {
     }
 }
 
-LRESULT CALLBACK ViewerWindow::procedure(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK ViewerWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto *self = static_cast<ViewerWindow *>(
-            reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        auto *self =
+            static_cast<ViewerWindow *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
     }
@@ -270,8 +269,7 @@ void ViewerWindow::paint(HDC dc) const {
     RECT measured{20, 0, view.width - 20, 0};
     DrawTextW(dc, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
     const long textHeight = measured.bottom - measured.top;
-    RECT band{20, (view.height - textHeight) / 2, view.width - 20,
-              (view.height + textHeight) / 2};
+    RECT band{20, (view.height - textHeight) / 2, view.width - 20, (view.height + textHeight) / 2};
     DrawTextW(dc, text.c_str(), -1, &band, DT_CENTER | DT_WORDBREAK);
     SelectObject(dc, oldFont);
 }

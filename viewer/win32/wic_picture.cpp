@@ -1,6 +1,8 @@
 #include "viewer/win32/wic_picture.h"
 
+// windows.h first: wincodec.h builds on it.
 #include <windows.h>
+
 #include <wincodec.h>
 
 #include <climits>

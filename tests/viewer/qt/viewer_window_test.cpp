@@ -73,7 +73,8 @@ void needApplication() {
 
 class ViewerWindowTest : public testing::Test {
   public:
-    ViewerWindowTest() : dir_((needApplication(), cli_test::makeFreshFolder("rozorav-viewer-window-test"))) {
+    ViewerWindowTest()
+        : dir_((needApplication(), cli_test::makeFreshFolder("rozorav-viewer-window-test"))) {
         // a: a PNG smaller than the window; b: a JPEG wider than it; c: no
         // picture; d: an animated GIF.
         protectTogether({{"a", encoded(markedPicture(40, 30), "PNG")},
@@ -100,15 +101,16 @@ class ViewerWindowTest : public testing::Test {
     // answered from `answers` in turn, each one noted in `asked`.
     std::unique_ptr<ViewerWindow> window(const std::string &first,
                                          std::vector<std::string> answers = {kPassword}) {
-        session_ = std::make_unique<ViewSession>(protectedFilesBeside({path(first)}),
-                                                 Language::english);
+        session_ =
+            std::make_unique<ViewSession>(protectedFilesBeside({path(first)}), Language::english);
         answers_ = std::move(answers);
         asked_.clear();
         auto w = std::make_unique<ViewerWindow>(*session_, [this](bool again) {
             asked_.push_back(again);
             if (asked_.size() > answers_.size())
                 return std::optional<QByteArray>();
-            return std::optional<QByteArray>(QByteArray::fromStdString(answers_[asked_.size() - 1]));
+            return std::optional<QByteArray>(
+                QByteArray::fromStdString(answers_[asked_.size() - 1]));
         });
         w->resize(960, 720);
         w->show();
@@ -143,8 +145,12 @@ TEST_F(ViewerWindowTest, FitsAWidePictureAndZoomsWithTheKeys) {
         double scale;
     } steps[] = {
         {0, 0.8}, // fitted: 960 / 1200
-        {Qt::Key_Plus, 1.0}, {Qt::Key_Minus, 0.8}, {Qt::Key_Minus, 0.64},
-        {Qt::Key_1, 1.0},    {Qt::Key_F, 0.8},     {Qt::Key_Equal, 1.0},
+        {Qt::Key_Plus, 1.0},
+        {Qt::Key_Minus, 0.8},
+        {Qt::Key_Minus, 0.64},
+        {Qt::Key_1, 1.0},
+        {Qt::Key_F, 0.8},
+        {Qt::Key_Equal, 1.0},
         {Qt::Key_0, 0.8},
     };
     for (const auto &s : steps) {

@@ -93,8 +93,8 @@ class ViewerWin32 : public testing::Test {
             run.protectTo(input, path(std::string(name) + ".rzv"));
             fs::remove(path(std::string(name) + ".src"));
         }
-        session_ = std::make_unique<ViewSession>(protectedFilesBeside({path("a.rzv")}),
-                                                 Language::english);
+        session_ =
+            std::make_unique<ViewSession>(protectedFilesBeside({path("a.rzv")}), Language::english);
     }
     ~ViewerWin32() override {
         session_.reset();
@@ -162,8 +162,8 @@ TEST_F(ViewerWin32, ShowsAProtectedPngWithItsOwnPixels) {
     ASSERT_GT(drawn.width, 40);
     ASSERT_GT(drawn.height, 30);
     const int left = (drawn.width - 40) / 2, top = (drawn.height - 30) / 2;
-    EXPECT_EQ(drawn.at(left + 3, top + 2), 0x1428DCu);  // the blue pixel
-    EXPECT_EQ(drawn.at(left, top), 0xC82828u);          // red
+    EXPECT_EQ(drawn.at(left + 3, top + 2), 0x1428DCu);   // the blue pixel
+    EXPECT_EQ(drawn.at(left, top), 0xC82828u);           // red
     EXPECT_EQ(drawn.at(left + 40, top + 30), 0x202020u); // the background
     wchar_t title[200] = {};
     GetWindowTextW(window.handle(), title, 200);
@@ -177,8 +177,8 @@ TEST_F(ViewerWin32, KeysGoOnZoomAndClose) {
     const struct {
         WPARAM key;
         double scale;
-    } zooms[] = {{VK_ADD, 1.25}, {VK_OEM_MINUS, 1.0}, {VK_SUBTRACT, 0.8}, {'1', 1.0},
-                 {VK_OEM_PLUS, 1.25}, {'F', 1.0}};
+    } zooms[] = {{VK_ADD, 1.25}, {VK_OEM_MINUS, 1.0}, {VK_SUBTRACT, 0.8},
+                 {'1', 1.0},     {VK_OEM_PLUS, 1.25}, {'F', 1.0}};
     for (const auto &z : zooms) {
         SendMessageW(window.handle(), WM_KEYDOWN, z.key, 0);
         EXPECT_DOUBLE_EQ(window.scale(), z.scale) << "key " << z.key;
