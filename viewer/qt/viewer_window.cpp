@@ -71,7 +71,7 @@ void ViewerWindow::showCurrent() {
     zoom_.fit();
     std::optional<jobs::SecretText> bytes = restore();
     if (bytes) {
-        picture_ = std::make_unique<DecodedPicture>(std::move(*bytes));
+        picture_ = std::make_unique<DecodedPicture>(std::move(*bytes), size() * devicePixelRatio());
         if (picture_->isPicture()) {
             message_.clear();
             if (QMovie *movie = picture_->movie())
@@ -116,6 +116,10 @@ void ViewerWindow::paintEvent(QPaintEvent *) {
         const QSizeF drawn = QSizeF(picture_->size()) * s;
         const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2),
                             drawn);
+        // Zoomed past what a reduced decoding holds: every pixel is needed now.
+        if (picture_->reduced() &&
+            drawn.width() * devicePixelRatio() > picture_->frame().width() + 0.5)
+            picture_->decodeFull();
         // At 1:1 the picture's pixels land on whole screen pixels, untouched.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
         painter.drawImage(s == 1.0 ? QRectF(target.topLeft().toPoint(), drawn) : target,

@@ -39,6 +39,9 @@ class ViewerWindow : public QWidget {
     bool showsPicture() const { return picture_ && picture_->isPicture(); }
     bool showsAnimation() const { return showsPicture() && picture_->movie() != nullptr; }
     QSize pictureSize() const { return showsPicture() ? picture_->size() : QSize(); }
+    // How many pixels the picture was decoded with (fewer than its own while
+    // it is fitted, for a JPEG larger than the window).
+    QSize decodedSize() const { return showsPicture() ? picture_->frame().size() : QSize(); }
     double scale() const;
     const QString &message() const { return message_; }
 

@@ -164,6 +164,34 @@ TEST_F(ViewerWindowTest, FitsAWidePictureAndZoomsWithTheKeys) {
     EXPECT_DOUBLE_EQ(w->scale(), 1.0);
 }
 
+TEST_F(ViewerWindowTest, DecodesALargeJpegAtTheFittedSizeUntilZoomed) {
+    auto w = window("b.rzv");
+    EXPECT_EQ(w->decodedSize(), QSize(960, 240));
+    const QPoint origin(0, (720 - 240) / 2);
+    EXPECT_GT(w->grab().toImage().pixelColor(origin + QPoint(480, 120)).red(), 150);
+    QTest::keyClick(w.get(), Qt::Key_1);
+    w->grab(); // the painting decodes it whole
+    EXPECT_EQ(w->decodedSize(), QSize(1200, 300));
+    EXPECT_EQ(w->pictureSize(), QSize(1200, 300));
+}
+
+TEST_F(ViewerWindowTest, TurnsAPhotoAsTheCameraSays) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(markedPicture(1600, 400)));
+    protectTogether({{"turned", bytes.toStdString()}});
+    auto w = window("turned.rzv");
+    EXPECT_EQ(w->pictureSize(), QSize(400, 1600)) << w->message().toStdString();
+    EXPECT_DOUBLE_EQ(w->scale(), 720.0 / 1600);
+    EXPECT_EQ(w->decodedSize(), QSize(180, 720));
+    QTest::keyClick(w.get(), Qt::Key_1);
+    w->grab();
+    EXPECT_EQ(w->decodedSize(), QSize(400, 1600));
+}
+
 TEST_F(ViewerWindowTest, GoesThroughTheFolderWithOnePassword) {
     auto w = window("a.rzv");
     const struct {
