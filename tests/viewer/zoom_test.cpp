@@ -64,4 +64,32 @@ TEST(ViewerZoom, AHugePictureCanGoBackToItsFittedScale) {
     EXPECT_DOUBLE_EQ(zoom.scale(picture, view), 1.25 / 128);
 }
 
+TEST(ViewerZoom, CentresWhatFitsAndDragsWhatDoesNot) {
+    const Extent picture{1200, 300}, view{960, 720};
+    Zoom zoom;
+    zoom.actualSize(); // 1200 x 300: wider than the view, not taller
+    const struct {
+        double dx, dy; // dragged
+        double left, top;
+    } steps[] = {
+        {0, 0, -120, 210},     // centred
+        {50, 90, -70, 210},    // the height fits: it stays centred
+        {500, 0, 0, 210},      // no further than the left edge
+        {-2000, 0, -240, 210}, // nor the right one
+        {100, 0, -140, 210},
+    };
+    for (const auto &s : steps) {
+        zoom.drag(s.dx, s.dy, picture, view);
+        const auto place = zoom.place(picture, view);
+        EXPECT_DOUBLE_EQ(place.left, s.left) << "after " << s.dx << ", " << s.dy;
+        EXPECT_DOUBLE_EQ(place.top, s.top) << "after " << s.dx << ", " << s.dy;
+        EXPECT_DOUBLE_EQ(place.width, 1200);
+    }
+    zoom.zoomIn(picture, view); // 1500 wide: the spot under the middle stays there
+    EXPECT_DOUBLE_EQ(zoom.place(picture, view).left, (960 - 1500) / 2.0 - 25);
+    zoom.fit();
+    EXPECT_DOUBLE_EQ(zoom.place(picture, view).left, 0);
+    EXPECT_DOUBLE_EQ(zoom.place(picture, view).top, (720 - 240) / 2.0);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
-// How large the viewer shows a picture: fitted to the window, or at a factor
-// that the user steps up and down (1 is one picture pixel to one screen pixel).
+// How large the viewer shows a picture, and where: fitted to the window, or
+// at a factor that the user steps up and down (1 is one picture pixel to one
+// screen pixel), moved by dragging when it is larger than the window.
 #pragma once
 
 namespace rozorav::viewer {
@@ -14,6 +15,15 @@ struct Extent {
 // enlarging only blurs it. 1 when either has no area.
 double fittedScale(Extent picture, Extent view);
 
+// Where a picture lands in the view, in view pixels (left and top may be
+// negative: the picture is cut there).
+struct Placement {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
 class Zoom {
   public:
     static constexpr double step = 1.25;    // one wheel notch or one key press
@@ -24,8 +34,17 @@ class Zoom {
     // The scale to draw `picture` at in `view`.
     double scale(Extent picture, Extent view) const;
 
-    void fit() { fitting_ = true; }
+    // Centred along each axis where the picture fits in the view; elsewhere
+    // moved by what was dragged, never so far that the view shows past its edge.
+    Placement place(Extent picture, Extent view) const;
+
+    void fit() {
+        fitting_ = true;
+        panX_ = panY_ = 0;
+    }
     void actualSize() { setFactor(1.0); }
+    // Moves the picture by (dx, dy) view pixels, within its bounds.
+    void drag(double dx, double dy, Extent picture, Extent view);
     // One step up or down from the scale in use, within [smallest, largest];
     // a picture fitted below `smallest` can still come back to its fitted
     // scale, never below it.
@@ -33,13 +52,22 @@ class Zoom {
     void zoomOut(Extent picture, Extent view);
 
   private:
+    // The picture stays put under the middle of the view as it grows or shrinks.
     void setFactor(double factor) {
+        if (!fitting_ && factor_ > 0) {
+            panX_ *= factor / factor_;
+            panY_ *= factor / factor_;
+        } else {
+            panX_ = panY_ = 0;
+        }
         fitting_ = false;
         factor_ = factor;
     }
 
     bool fitting_ = true;
     double factor_ = 1.0;
+    double panX_ = 0; // from centred, in view pixels; kept within bounds by place()
+    double panY_ = 0;
 };
 
 } // namespace rozorav::viewer

@@ -4,6 +4,7 @@
 #include "viewer/qt/password_dialog.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -113,16 +114,15 @@ void ViewerWindow::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), kBackground);
     if (showsPicture()) {
         const double s = scale();
-        const QSizeF drawn = QSizeF(picture_->size()) * s;
-        const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2),
-                            drawn);
+        const Placement place = zoom_.place(pictureExtent(), viewExtent());
+        const QRectF target(place.left, place.top, place.width, place.height);
         // Zoomed past what a reduced decoding holds: every pixel is needed now.
         if (picture_->reduced() &&
-            drawn.width() * devicePixelRatio() > picture_->frame().width() + 0.5)
+            place.width * devicePixelRatio() > picture_->frame().width() + 0.5)
             picture_->decodeFull();
         // At 1:1 the picture's pixels land on whole screen pixels, untouched.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
-        painter.drawImage(s == 1.0 ? QRectF(target.topLeft().toPoint(), drawn) : target,
+        painter.drawImage(s == 1.0 ? QRectF(target.topLeft().toPoint(), target.size()) : target,
                           picture_->frame());
         return;
     }
@@ -165,6 +165,20 @@ void ViewerWindow::keyPressEvent(QKeyEvent *event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void ViewerWindow::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        dragFrom_ = event->position();
+}
+
+void ViewerWindow::mouseMoveEvent(QMouseEvent *event) {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPointF moved = event->position() - dragFrom_;
+    dragFrom_ = event->position();
+    zoom_.drag(moved.x(), moved.y(), pictureExtent(), viewExtent());
+    update();
 }
 
 void ViewerWindow::wheelEvent(QWheelEvent *event) {

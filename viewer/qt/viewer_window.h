@@ -1,7 +1,7 @@
 // The viewer's window: the current protected file's picture, fitted or zoomed,
 // or a message saying why there is none. Keys: Right/Page Down next,
 // Left/Page Up previous, + and - (and the wheel) zoom, 1 one to one, 0 or F
-// fit, Escape closes.
+// fit, Escape closes; dragging moves a picture larger than the window.
 #pragma once
 
 #include "viewer/core/view_session.h"
@@ -9,6 +9,7 @@
 #include "viewer/qt/decoded_picture.h"
 
 #include <QByteArray>
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
@@ -43,11 +44,15 @@ class ViewerWindow : public QWidget {
     // it is fitted, for a JPEG larger than the window).
     QSize decodedSize() const { return showsPicture() ? picture_->frame().size() : QSize(); }
     double scale() const;
+    // Where the picture lands in the window.
+    Placement placement() const { return zoom_.place(pictureExtent(), viewExtent()); }
     const QString &message() const { return message_; }
 
   protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
   private:
@@ -61,6 +66,7 @@ class ViewerWindow : public QWidget {
     std::unique_ptr<DecodedPicture> picture_;
     Zoom zoom_;
     QString message_;
+    QPointF dragFrom_;
 };
 
 } // namespace rozorav::viewer

@@ -85,6 +85,21 @@ LRESULT ViewerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         if (keyDown(wParam))
             return 0;
         break;
+    case WM_LBUTTONDOWN:
+        dragFrom_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        SetCapture(window_);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (wParam & MK_LBUTTON) {
+            const POINT to{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            zoom_.drag(to.x - dragFrom_.x, to.y - dragFrom_.y, pictureSize(), viewExtent());
+            dragFrom_ = to;
+            redraw();
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        return 0;
     case WM_MOUSEWHEEL: {
         const Extent picture = pictureSize(), view = viewExtent();
         if (GET_WHEEL_DELTA_WPARAM(wParam) > 0)
@@ -245,9 +260,9 @@ void ViewerWindow::paint(HDC dc) const {
     DeleteObject(brush);
     if (showsPicture()) {
         const double s = scale();
-        const long width = std::lround(picture_->width() * s);
-        const long height = std::lround(picture_->height() * s);
-        const long left = (view.width - width) / 2, top = (view.height - height) / 2;
+        const Placement place = zoom_.place(pictureSize(), view);
+        const long left = std::lround(place.left), top = std::lround(place.top);
+        const long width = std::lround(place.width), height = std::lround(place.height);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = picture_->width();

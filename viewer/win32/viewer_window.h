@@ -1,7 +1,8 @@
 // The viewer's window on Windows: the current protected file's picture,
 // fitted or zoomed, or a message saying why there is none. The same keys as
 // on Linux: Right/Page Down next, Left/Page Up previous, + and - (and the
-// wheel) zoom, 1 one to one, 0 or F fit, Escape closes.
+// wheel) zoom, 1 one to one, 0 or F fit, Escape closes; dragging moves a
+// picture larger than the window.
 #pragma once
 
 #include "viewer/core/view_session.h"
@@ -45,6 +46,8 @@ class ViewerWindow {
     bool showsPicture() const { return picture_ && picture_->isPicture(); }
     Extent pictureSize() const;
     double scale() const;
+    // Where the picture lands in the window.
+    Placement placement() const { return zoom_.place(pictureSize(), viewExtent()); }
     const std::string &message() const { return message_; } // UTF-8
 
     // Draws what the window shows into `dc`, a surface of the client area's
@@ -70,6 +73,7 @@ class ViewerWindow {
     std::unique_ptr<WicPicture> picture_;
     Zoom zoom_;
     std::string message_;
+    POINT dragFrom_{};
 };
 
 } // namespace rozorav::viewer

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -173,6 +174,26 @@ TEST_F(ViewerWindowTest, DecodesALargeJpegAtTheFittedSizeUntilZoomed) {
     w->grab(); // the painting decodes it whole
     EXPECT_EQ(w->decodedSize(), QSize(1200, 300));
     EXPECT_EQ(w->pictureSize(), QSize(1200, 300));
+}
+
+TEST_F(ViewerWindowTest, DraggingMovesAPictureLargerThanTheWindow) {
+    protectTogether({{"wide", encoded(markedPicture(1200, 300), "PNG")}}); // every pixel kept
+    auto w = window("wide.rzv");
+    QTest::keyClick(w.get(), Qt::Key_1); // 1200 x 300 in 960 x 720
+    EXPECT_DOUBLE_EQ(w->placement().left, -120);
+    QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 300));
+    for (const QPointF to : {QPointF(600, 380), QPointF(700, 380)}) {
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &move);
+        if (to.x() == 600) {
+            EXPECT_DOUBLE_EQ(w->placement().left, -20);
+            EXPECT_DOUBLE_EQ(w->placement().top, 210); // its height fits: it stays centred
+        }
+    }
+    QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(700, 380));
+    EXPECT_DOUBLE_EQ(w->placement().left, 0); // no further than its left edge
+    // The picture's marked pixel (3, 2) is where the placement says.
+    EXPECT_EQ(w->grab().toImage().pixelColor(QPoint(3, 210 + 2)), QColor(20, 40, 220));
 }
 
 TEST_F(ViewerWindowTest, TurnsAPhotoAsTheCameraSays) {

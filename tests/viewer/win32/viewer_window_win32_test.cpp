@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -46,7 +47,7 @@ void chunk(std::string &png, const char *type, const std::string &data) {
 }
 
 // A `width` x `height` RGB PNG, red but for one blue pixel at (3, 2), its
-// pixels in one stored (uncompressed) deflate block.
+// pixels in stored (uncompressed) deflate blocks.
 std::string markedPng(int width, int height) {
     std::string rows;
     for (int y = 0; y < height; ++y) {
@@ -58,13 +59,17 @@ std::string markedPng(int width, int height) {
     bigEndian(ihdr, uint32_t(width));
     bigEndian(ihdr, uint32_t(height));
     ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-    std::string zlib("\x78\x01\x01", 3);
-    const uint16_t length = uint16_t(rows.size());
-    zlib += char(length & 0xFF);
-    zlib += char(length >> 8);
-    zlib += char(~length & 0xFF);
-    zlib += char((~length >> 8) & 0xFF);
-    zlib += rows;
+    std::string zlib("\x78\x01", 2);
+    // Stored blocks of at most 65535 bytes, the last one marked so.
+    for (size_t at = 0; at < rows.size(); at += 65535) {
+        const uint16_t length = uint16_t(std::min<size_t>(65535, rows.size() - at));
+        zlib += char(at + length == rows.size() ? 1 : 0);
+        zlib += char(length & 0xFF);
+        zlib += char(length >> 8);
+        zlib += char(~length & 0xFF);
+        zlib += char((~length >> 8) & 0xFF);
+        zlib += rows.substr(at, length);
+    }
     uint32_t a = 1, b = 0;
     for (unsigned char byte : rows) {
         a = (a + byte) % 65521;
@@ -82,17 +87,8 @@ class ViewerWin32 : public testing::Test {
   public:
     ViewerWin32() : dir_(cli_test::makeFreshFolder("rozorav-viewer-win32-test")) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        strong::Keyring ring(kPassword);
-        NoProgress progress;
-        FileRun run({.kdf = strong::minimumKdfParams}, ring, kPassword, progress);
-        const std::pair<const char *, std::string> files[] = {{"a", markedPng(40, 30)},
-                                                              {"b", "only some words"}};
-        for (const auto &[name, content] : files) {
-            cli_test::writeFile(path(std::string(name) + ".src"), content);
-            InputFile input(Language::english, path(std::string(name) + ".src"));
-            run.protectTo(input, path(std::string(name) + ".rzv"));
-            fs::remove(path(std::string(name) + ".src"));
-        }
+        protect("a", markedPng(40, 30));
+        protect("b", "only some words");
         session_ =
             std::make_unique<ViewSession>(protectedFilesBeside({path("a.rzv")}), Language::english);
     }
@@ -102,6 +98,17 @@ class ViewerWin32 : public testing::Test {
         CoUninitialize();
     }
     std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+    // Protects `content` as `<name>.rzv`.
+    void protect(const std::string &name, const std::string &content) {
+        strong::Keyring ring(kPassword);
+        NoProgress progress;
+        FileRun run({.kdf = strong::minimumKdfParams}, ring, kPassword, progress);
+        cli_test::writeFile(path(name + ".src"), content);
+        InputFile input(Language::english, path(name + ".src"));
+        run.protectTo(input, path(name + ".rzv"));
+        fs::remove(path(name + ".src"));
+    }
 
     // Answers the password questions from `answers` in turn, noting each.
     ViewerWindow::PasswordAsker answering(std::vector<std::string> answers) {
@@ -191,6 +198,30 @@ TEST_F(ViewerWin32, KeysGoOnZoomAndClose) {
     EXPECT_EQ(asked_, std::vector<bool>{false});
     SendMessageW(window.handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(window.closed());
+}
+
+TEST_F(ViewerWin32, DraggingMovesAPictureLargerThanTheWindow) {
+    protect("wide", markedPng(1200, 300));
+    ViewSession session(protectedFilesBeside({path("wide.rzv")}), Language::english);
+    ViewerWindow window(session, answering({kPassword}));
+    ShowWindow(window.handle(), SW_SHOW);
+    window.showCurrent();
+    ASSERT_TRUE(window.showsPicture()) << window.message();
+    SendMessageW(window.handle(), WM_KEYDOWN, '1', 0);
+    RECT area;
+    GetClientRect(window.handle(), &area);
+    ASSERT_LT(area.right, 1200);
+    const double centred = (area.right - 1200) / 2.0;
+    EXPECT_DOUBLE_EQ(window.placement().left, centred);
+    SendMessageW(window.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    SendMessageW(window.handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(130, 150));
+    EXPECT_DOUBLE_EQ(window.placement().left, centred + 30);
+    SendMessageW(window.handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 150));
+    SendMessageW(window.handle(), WM_LBUTTONUP, 0, MAKELPARAM(900, 150));
+    EXPECT_DOUBLE_EQ(window.placement().left, 0); // no further than its left edge
+    const Drawn drawn = draw(window);
+    const int top = (drawn.height - 300) / 2;
+    EXPECT_EQ(drawn.at(3, top + 2), 0x1428DCu); // the marked pixel, where it was dragged
 }
 
 TEST_F(ViewerWin32, AsksAgainAfterAWrongPassword) {
