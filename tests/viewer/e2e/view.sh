@@ -28,9 +28,10 @@ listing() { find "$WORK/home" "$WORK/tmp" "$pictures" -printf '%p %s %T@\n' | so
 before=$(listing)
 
 start_display
-start_owned env HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_CONFIG_HOME="$WORK/home/.config" \
-  XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/runtime" LANG=en_GB.UTF-8 \
-  LC_ALL= "$VIEW" "$pictures/a.rzv" >"$WORK/rozorav.log" 2>&1
+# English, whatever the caller's locale.
+start_owned env -u LC_ALL -u LC_MESSAGES HOME="$WORK/home" TMPDIR="$WORK/tmp" \
+  XDG_CONFIG_HOME="$WORK/home/.config" XDG_CACHE_HOME="$WORK/home/.cache" \
+  XDG_RUNTIME_DIR="$WORK/runtime" LANG=en_GB.UTF-8 "$VIEW" "$pictures/a.rzv" >"$WORK/rozorav.log" 2>&1
 APP_PID=$OWNED_PID
 
 password_box() { PASSWORD_WIN=$(xdotool search --onlyvisible --name '^Password$' 2>/dev/null | head -n1); [ -n "$PASSWORD_WIN" ]; }
