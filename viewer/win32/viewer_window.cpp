@@ -15,6 +15,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"RozoravViewWindow";
 constexpr COLORREF kTextColour = RGB(230, 230, 230);
+constexpr UINT_PTR kAnimationTimer = 1;
 
 std::wstring wide(const std::string &utf8) {
     return wide::toWide(utf8, wide::kUtf8).value_or(L"");
@@ -109,7 +110,16 @@ LRESULT ViewerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         redraw();
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == kAnimationTimer && showsAnimation()) {
+            frame_ = (frame_ + 1) % picture_->frameCount();
+            SetTimer(window_, kAnimationTimer, picture_->delayMs(frame_), nullptr);
+            redraw();
+            return 0;
+        }
+        break;
     case WM_DESTROY: {
+        stopAnimation();
         HWND gone = window_;
         SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
         window_ = nullptr;
@@ -201,6 +211,7 @@ void ViewerWindow::setTitle(const std::string &utf8) {
 void ViewerWindow::showCurrent() {
     if (!window_)
         return;
+    stopAnimation();
     picture_.reset(); // the last picture's pixels are wiped first
     setTitle(session_.title());
     zoom_.fit();
@@ -210,6 +221,7 @@ void ViewerWindow::showCurrent() {
         *bytes = jobs::SecretText(); // the restored bytes go, wiped, once decoded
         if (picture_->isPicture()) {
             message_.clear();
+            startAnimation();
         } else {
             picture_.reset();
             message_ =
@@ -217,6 +229,18 @@ void ViewerWindow::showCurrent() {
         }
     }
     redraw();
+}
+
+void ViewerWindow::startAnimation() {
+    frame_ = 0;
+    if (showsAnimation())
+        SetTimer(window_, kAnimationTimer, picture_->delayMs(0), nullptr);
+}
+
+void ViewerWindow::stopAnimation() {
+    if (window_)
+        KillTimer(window_, kAnimationTimer);
+    frame_ = 0;
 }
 
 void ViewerWindow::showNext() {
@@ -274,7 +298,7 @@ void ViewerWindow::paint(HDC dc) const {
         SetStretchBltMode(dc, s < 1.0 ? HALFTONE : COLORONCOLOR);
         SetBrushOrgEx(dc, 0, 0, nullptr);
         StretchDIBits(dc, int(left), int(top), int(width), int(height), 0, 0, picture_->width(),
-                      picture_->height(), picture_->pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
+                      picture_->height(), picture_->pixels(frame_), &info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
     SetBkMode(dc, TRANSPARENT);

@@ -44,6 +44,8 @@ class ViewerWindow {
 
     // What the window shows, for tests.
     bool showsPicture() const { return picture_ && picture_->isPicture(); }
+    bool showsAnimation() const { return showsPicture() && picture_->frameCount() > 1; }
+    size_t shownFrame() const { return frame_; }
     Extent pictureSize() const;
     double scale() const;
     // Where the picture lands in the window.
@@ -65,12 +67,15 @@ class ViewerWindow {
     void setTitle(const std::string &utf8);
     Extent viewExtent() const;
     void redraw(bool now = false);
+    void startAnimation();
+    void stopAnimation();
 
     ViewSession &session_;
     PasswordAsker ask_;
     bool quitWhenClosed_;
     HWND window_ = nullptr;
     std::unique_ptr<WicPicture> picture_;
+    size_t frame_ = 0; // of an animation
     Zoom zoom_;
     std::string message_;
     POINT dragFrom_{};

@@ -6,6 +6,7 @@
 #include <wincodec.h>
 
 #include <climits>
+#include <optional>
 
 namespace rozorav::viewer {
 namespace {
@@ -29,6 +30,15 @@ template <typename T> class Com {
     T *p_ = nullptr;
 };
 
+// Pixel bytes that are wiped when they go.
+struct WipedBytes {
+    std::vector<uint8_t> bytes;
+    ~WipedBytes() {
+        if (!bytes.empty())
+            jobs::wipe(bytes.data(), bytes.size());
+    }
+};
+
 // Premultiplied pixels over an opaque background, in place.
 void overBackground(std::vector<uint8_t> &pixels, uint32_t background) {
     const unsigned channel[3] = {background & 0xFF, (background >> 8) & 0xFF,
@@ -40,6 +50,57 @@ void overBackground(std::vector<uint8_t> &pixels, uint32_t background) {
         pixels[i + 3] = 255;
     }
 }
+
+bool sizeAllowed(UINT width, UINT height) {
+    return width > 0 && height > 0 && width <= INT_MAX / 4 && height <= INT_MAX &&
+           uint64_t(width) * 4 * height <= UINT_MAX;
+}
+
+// `frame` as premultiplied BGRA in `into`; false when WIC cannot convert it.
+bool convert(IWICImagingFactory *factory, IWICBitmapFrameDecode *frame, std::vector<uint8_t> &into,
+             UINT &width, UINT &height) {
+    Com<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.out())) ||
+        FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)) ||
+        FAILED(converter->GetSize(&width, &height)) || !sizeAllowed(width, height))
+        return false;
+    try {
+        into.assign(size_t(width) * 4 * height, 0);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return SUCCEEDED(converter->CopyPixels(nullptr, width * 4, UINT(into.size()), into.data()));
+}
+
+// A number that WIC's metadata holds under `name`, of whichever width.
+std::optional<unsigned> number(IWICMetadataQueryReader *query, const wchar_t *name) {
+    if (!query)
+        return std::nullopt;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    std::optional<unsigned> result;
+    if (SUCCEEDED(query->GetMetadataByName(name, &value))) {
+        switch (value.vt) {
+        case VT_UI1:
+            result = value.bVal;
+            break;
+        case VT_UI2:
+            result = value.uiVal;
+            break;
+        case VT_UI4:
+            result = value.ulVal;
+            break;
+        default:
+            break;
+        }
+    }
+    PropVariantClear(&value);
+    return result;
+}
+
+// GIF's disposal methods: what becomes of a frame's area before the next.
+enum Disposal : unsigned { keep = 1, toBackground = 2, toPrevious = 3 };
 
 } // namespace
 
@@ -57,39 +118,88 @@ WicPicture::WicPicture(const jobs::SecretText &bytes, uint32_t background) {
             DWORD(bytes.size()))))
         return;
     Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
-    Com<IWICFormatConverter> converter;
     if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr,
-                                                WICDecodeMetadataCacheOnDemand, decoder.out())) ||
-        FAILED(decoder->GetFrame(0, frame.out())) ||
-        FAILED(factory->CreateFormatConverter(converter.out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
-                                     WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
+                                                WICDecodeMetadataCacheOnDemand, decoder.out())))
         return;
+    GUID container{};
+    UINT count = 0;
+    decoder->GetContainerFormat(&container);
+    if (FAILED(decoder->GetFrameCount(&count)) || count == 0)
+        return;
+    const bool animated = IsEqualGUID(container, GUID_ContainerFormatGif) && count > 1;
+
+    Com<IWICBitmapFrameDecode> first;
+    WipedBytes firstPixels;
     UINT width = 0, height = 0;
-    if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 ||
-        width > INT_MAX / 4 || uint64_t(width) * 4 * height > UINT_MAX)
+    if (FAILED(decoder->GetFrame(0, first.out())) ||
+        !convert(factory.get(), first.get(), firstPixels.bytes, width, height))
         return;
-    const UINT stride = width * 4;
-    try {
-        pixels_.resize(size_t(stride) * height);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    if (FAILED(converter->CopyPixels(nullptr, stride, UINT(pixels_.size()), pixels_.data()))) {
-        jobs::wipe(pixels_.data(), pixels_.size());
-        pixels_.clear();
+    if (!animated) {
+        overBackground(firstPixels.bytes, background);
+        frames_.push_back({std::move(firstPixels.bytes), 0});
+        width_ = int(width);
+        height_ = int(height);
         return;
     }
-    overBackground(pixels_, background);
-    width_ = int(width);
-    height_ = int(height);
+
+    // The animation's own size (its logical screen), else its first frame's.
+    Com<IWICMetadataQueryReader> whole;
+    decoder->GetMetadataQueryReader(whole.out());
+    const UINT canvasWidth = number(whole.get(), L"/logscrdesc/Width").value_or(width);
+    const UINT canvasHeight = number(whole.get(), L"/logscrdesc/Height").value_or(height);
+    if (!sizeAllowed(canvasWidth, canvasHeight))
+        return;
+    const size_t canvasBytes = size_t(canvasWidth) * 4 * canvasHeight;
+    WipedBytes canvas, saved;
+    canvas.bytes.assign(canvasBytes, 0);
+    for (UINT i = 0;
+         i < count && (frames_.empty() || (frames_.size() + 1) * canvasBytes <= animationBudget);
+         ++i) {
+        Com<IWICBitmapFrameDecode> frame;
+        WipedBytes pixels;
+        UINT frameWidth = 0, frameHeight = 0;
+        if (FAILED(decoder->GetFrame(i, frame.out())) ||
+            !convert(factory.get(), frame.get(), pixels.bytes, frameWidth, frameHeight))
+            break;
+        Com<IWICMetadataQueryReader> query;
+        frame->GetMetadataQueryReader(query.out());
+        const UINT left = number(query.get(), L"/imgdesc/Left").value_or(0);
+        const UINT top = number(query.get(), L"/imgdesc/Top").value_or(0);
+        const unsigned disposal = number(query.get(), L"/grctlext/Disposal").value_or(keep);
+        // In hundredths of a second; 0 and 1 play at ten frames a second, as
+        // browsers do.
+        const unsigned delay = number(query.get(), L"/grctlext/Delay").value_or(0);
+        if (disposal == toPrevious)
+            saved.bytes = canvas.bytes;
+        // The frame over the canvas: GIF's transparency is all or nothing.
+        for (UINT y = 0; y < frameHeight && top + y < canvasHeight; ++y)
+            for (UINT x = 0; x < frameWidth && left + x < canvasWidth; ++x) {
+                const uint8_t *from = &pixels.bytes[(size_t(y) * frameWidth + x) * 4];
+                if (from[3] != 0)
+                    std::copy(from, from + 4,
+                              &canvas.bytes[(size_t(top + y) * canvasWidth + left + x) * 4]);
+            }
+        Frame shown{canvas.bytes, delay > 1 ? delay * 10 : 100};
+        overBackground(shown.pixels, background);
+        frames_.push_back(std::move(shown));
+        if (disposal == toBackground) {
+            for (UINT y = top; y < top + frameHeight && y < canvasHeight; ++y)
+                for (UINT x = left; x < left + frameWidth && x < canvasWidth; ++x)
+                    std::fill_n(&canvas.bytes[(size_t(y) * canvasWidth + x) * 4], 4, 0);
+        } else if (disposal == toPrevious) {
+            std::swap(canvas.bytes, saved.bytes);
+        }
+    }
+    if (!frames_.empty()) {
+        width_ = int(canvasWidth);
+        height_ = int(canvasHeight);
+    }
 }
 
 WicPicture::~WicPicture() {
-    if (!pixels_.empty())
-        jobs::wipe(pixels_.data(), pixels_.size());
+    for (Frame &frame : frames_)
+        if (!frame.pixels.empty())
+            jobs::wipe(frame.pixels.data(), frame.pixels.size());
 }
 
 } // namespace rozorav::viewer

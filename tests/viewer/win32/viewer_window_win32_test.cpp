@@ -5,6 +5,7 @@
 
 #include "viewer/core/file_list.h"
 #include "viewer/win32/password_box.h"
+#include "viewer/win32/wic_picture.h"
 
 #include "cli_test_files.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -82,6 +84,17 @@ std::string markedPng(int width, int height) {
     chunk(png, "IEND", "");
     return png;
 }
+
+// Three frames over a 4 x 4 red one: blue 2 x 2 at (1, 1), put back after it
+// ("previous"), then green 2 x 2 at (2, 2). No delays given.
+const std::string
+    kDisposalGif("GIF89a\x04\x00\x04\x00\xf0\x00\x00\xff\x00\x00\x00\x00\x00\x21\xf9\x04\x00\x00"
+                 "\x00\x00\x00\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00\x2c\x00\x00\x00\x00\x04"
+                 "\x00\x04\x00\x00\x02\x04\x84\x8f\x09\x05\x00\x21\xf9\x04\x0c\x00\x00\x00\x00"
+                 "\x2c\x01\x00\x01\x00\x02\x00\x02\x00\x80\x00\x00\xff\x00\x00\x00\x02\x02\x84"
+                 "\x51\x00\x21\xf9\x04\x08\x00\x00\x00\x00\x2c\x02\x00\x02\x00\x02\x00\x02\x00"
+                 "\x80\x00\x80\x00\x00\x00\x00\x02\x02\x84\x51\x00\x3b",
+                 122);
 
 class ViewerWin32 : public testing::Test {
   public:
@@ -222,6 +235,56 @@ TEST_F(ViewerWin32, DraggingMovesAPictureLargerThanTheWindow) {
     const Drawn drawn = draw(window);
     const int top = (drawn.height - 300) / 2;
     EXPECT_EQ(drawn.at(3, top + 2), 0x1428DCu); // the marked pixel, where it was dragged
+}
+
+TEST(ViewerWicPicture, ComposesAnAnimatedGifFrameByFrame) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    SecretText bytes;
+    bytes.append(kDisposalGif);
+    {
+        const WicPicture picture(bytes, 0x202020);
+        ASSERT_EQ(picture.frameCount(), 3u);
+        EXPECT_EQ(picture.width(), 4);
+        EXPECT_EQ(picture.height(), 4);
+        auto at = [&](size_t frame, int x, int y) {
+            uint32_t pixel;
+            std::memcpy(&pixel, picture.pixels(frame) + (y * 4 + x) * 4, 4);
+            return pixel & 0xFFFFFF;
+        };
+        const struct {
+            size_t frame;
+            int x, y;
+            uint32_t colour;
+        } cases[] = {
+            {0, 1, 1, 0xFF0000}, {1, 0, 0, 0xFF0000}, {1, 1, 1, 0x0000FF},
+            {1, 2, 2, 0x0000FF}, {2, 1, 1, 0xFF0000}, // the blue frame's area put back
+            {2, 2, 2, 0x008000}, {2, 3, 3, 0x008000},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(at(c.frame, c.x, c.y), c.colour)
+                << "frame " << c.frame << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(picture.delayMs(0), 100u); // none given: ten frames a second
+    }
+    CoUninitialize();
+}
+
+TEST_F(ViewerWin32, AnAnimatedGifPlays) {
+    protect("moving", kDisposalGif);
+    ViewSession session(protectedFilesBeside({path("moving.rzv")}), Language::english);
+    ViewerWindow window(session, answering({kPassword}));
+    ShowWindow(window.handle(), SW_SHOW);
+    window.showCurrent();
+    ASSERT_TRUE(window.showsAnimation()) << window.message();
+    EXPECT_EQ(window.shownFrame(), 0u);
+    // Its timer moves it on: messages are handled until it has.
+    const DWORD deadline = GetTickCount() + 30000;
+    MSG message;
+    while (window.shownFrame() == 0 && GetTickCount() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    EXPECT_NE(window.shownFrame(), 0u);
 }
 
 TEST_F(ViewerWin32, AsksAgainAfterAWrongPassword) {
