@@ -196,14 +196,24 @@ TEST_F(ViewerWindowTest, DraggingMovesAPictureLargerThanTheWindow) {
     EXPECT_EQ(w->grab().toImage().pixelColor(QPoint(3, 210 + 2)), QColor(20, 40, 220));
 }
 
+// `jpeg` with an Exif block saying how the camera was held: 6, turned a
+// quarter clockwise to show.
+std::string withOrientation(const std::string &jpeg, char orientation) {
+    const std::string exif("\xff\xe1\x00\x22"
+                           "Exif\x00\x00"
+                           "II\x2a\x00\x08\x00\x00\x00"       // little-endian, the IFD at 8
+                           "\x01\x00"                         // one entry:
+                           "\x12\x01\x03\x00\x01\x00\x00\x00" // orientation, one short
+                           "\x00\x00\x00\x00"                 // its value, set below
+                           "\x00\x00\x00\x00",                // no next IFD
+                           36);
+    std::string block = exif;
+    block[4 + 6 + 8 + 2 + 8] = orientation;
+    return jpeg.substr(0, 2) + block + jpeg.substr(2); // right after the start marker
+}
+
 TEST_F(ViewerWindowTest, TurnsAPhotoAsTheCameraSays) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-    ASSERT_TRUE(writer.write(markedPicture(1600, 400)));
-    protectTogether({{"turned", bytes.toStdString()}});
+    protectTogether({{"turned", withOrientation(encoded(markedPicture(1600, 400), "JPEG"), 6)}});
     auto w = window("turned.rzv");
     EXPECT_EQ(w->pictureSize(), QSize(400, 1600)) << w->message().toStdString();
     EXPECT_DOUBLE_EQ(w->scale(), 720.0 / 1600);
