@@ -57,7 +57,7 @@ bool sizeAllowed(UINT width, UINT height) {
 }
 
 // `frame` as premultiplied BGRA in `into`; false when WIC cannot convert it.
-bool convert(IWICImagingFactory *factory, IWICBitmapFrameDecode *frame, std::vector<uint8_t> &into,
+bool convert(IWICImagingFactory *factory, IWICBitmapSource *frame, std::vector<uint8_t> &into,
              UINT &width, UINT &height) {
     Com<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.out())) ||
@@ -99,6 +99,37 @@ std::optional<unsigned> number(IWICMetadataQueryReader *query, const wchar_t *na
     return result;
 }
 
+// How to turn a picture whose Exif orientation (1 to 8) says how the camera
+// was held; rotations are clockwise. The two that mirror and turn at once (5
+// and 7) stay as stored: WIC does not say whether it flips or turns first.
+WICBitmapTransformOptions turnFor(unsigned orientation) {
+    switch (orientation) {
+    case 2:
+        return WICBitmapTransformFlipHorizontal;
+    case 3:
+        return WICBitmapTransformRotate180;
+    case 4:
+        return WICBitmapTransformFlipVertical;
+    case 6:
+        return WICBitmapTransformRotate90;
+    case 8:
+        return WICBitmapTransformRotate270;
+    default:
+        return WICBitmapTransformRotate0;
+    }
+}
+
+// The orientation a JPEG's or TIFF's Exif data gives, 1 (as stored) when none.
+unsigned orientationOf(IWICBitmapFrameDecode *frame) {
+    Com<IWICMetadataQueryReader> query;
+    if (FAILED(frame->GetMetadataQueryReader(query.out())))
+        return 1;
+    for (const wchar_t *name : {L"/app1/ifd/{ushort=274}", L"/ifd/{ushort=274}"})
+        if (const std::optional<unsigned> orientation = number(query.get(), name))
+            return *orientation;
+    return 1;
+}
+
 // GIF's disposal methods: what becomes of a frame's area before the next.
 enum Disposal : unsigned { keep = 1, toBackground = 2, toPrevious = 3 };
 
@@ -129,10 +160,20 @@ WicPicture::WicPicture(const jobs::SecretText &bytes, uint32_t background) {
     const bool animated = IsEqualGUID(container, GUID_ContainerFormatGif) && count > 1;
 
     Com<IWICBitmapFrameDecode> first;
+    if (FAILED(decoder->GetFrame(0, first.out())))
+        return;
+    // A still photo is turned as the camera was held.
+    IWICBitmapSource *source = first.get();
+    Com<IWICBitmapFlipRotator> turned;
+    const WICBitmapTransformOptions turn =
+        animated ? WICBitmapTransformRotate0 : turnFor(orientationOf(first.get()));
+    if (turn != WICBitmapTransformRotate0 &&
+        SUCCEEDED(factory->CreateBitmapFlipRotator(turned.out())) &&
+        SUCCEEDED(turned->Initialize(first.get(), turn)))
+        source = turned.get();
     WipedBytes firstPixels;
     UINT width = 0, height = 0;
-    if (FAILED(decoder->GetFrame(0, first.out())) ||
-        !convert(factory.get(), first.get(), firstPixels.bytes, width, height))
+    if (!convert(factory.get(), source, firstPixels.bytes, width, height))
         return;
     if (!animated) {
         overBackground(firstPixels.bytes, background);

@@ -96,6 +96,54 @@ const std::string
                  "\x80\x00\x80\x00\x00\x00\x00\x02\x02\x84\x51\x00\x3b",
                  122);
 
+// A 16 x 8 JPEG, red with a blue 4 x 4 block at its top left, without Exif.
+const std::string kSmallJpeg("\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00"
+                             "\x01\x00\x00\xff\xdb\x00\x43"
+                             "\x00\x02\x01\x01\x01\x01\x01\x02\x01\x01\x01\x02\x02\x02\x02\x02\x04"
+                             "\x03\x02\x02\x02\x02\x05\x04"
+                             "\x04\x03\x04\x06\x05\x06\x06\x06\x05\x06\x06\x06\x07\x09\x08\x06\x07"
+                             "\x09\x07\x06\x06\x08\x0b\x08"
+                             "\x09\x0a\x0a\x0a\x0a\x0a\x06\x08\x0b\x0c\x0b\x0a\x0c\x09\x0a\x0a\x0a"
+                             "\xff\xdb\x00\x43\x01\x02\x02"
+                             "\x02\x02\x02\x02\x05\x03\x03\x05\x0a\x07\x06\x07\x0a\x0a\x0a\x0a\x0a"
+                             "\x0a\x0a\x0a\x0a\x0a\x0a\x0a"
+                             "\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a"
+                             "\x0a\x0a\x0a\x0a\x0a\x0a\x0a"
+                             "\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\xff\xc0\x00"
+                             "\x11\x08\x00\x08\x00\x10\x03"
+                             "\x01\x11\x00\x02\x11\x01\x03\x11\x01\xff\xc4\x00\x15\x00\x01\x01\x00"
+                             "\x00\x00\x00\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00\x00\x00\x06\x08\xff\xc4\x00\x1f\x10\x00\x01\x04\x00"
+                             "\x07\x00\x00\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00\x00\x12\x00\x06\x11\x14\x01\x13\x16\x25\x43\x62\xa1"
+                             "\xff\xc4\x00\x16\x01\x01\x01"
+                             "\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07\x04\x08"
+                             "\xff\xc4\x00\x22\x11\x00\x01"
+                             "\x03\x01\x09\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x13\x11\x12"
+                             "\x14\x07\x00\x02\x17\x21\x24"
+                             "\x41\x43\x61\x63\x03\xff\xda\x00\x0c\x03\x01\x00\x02\x11\x03\x11\x00"
+                             "\x3f\x00\x8f\x98\x6c\x3d\x13"
+                             "\x6f\x75\xb5\x6b\x2f\x80\x04\x4b\xb6\x33\x25\xe2\xb2\xb6\xd6\xdc\x63"
+                             "\x81\xa0\x8b\x14\xbc\xa5\x71"
+                             "\x47\xe7\xf3\x6b\x47\xda\xae\xc9\x9e\xd7\xa4\x14\x83\x0a\x66\xeb\x64"
+                             "\xc9\x1f\x18\xda\x32\x7a\x5f"
+                             "\x55\x7f\x48\x9b\xae\x48\x50\x3d\x9a\x6d\xff\xd9",
+                             372);
+
+// `jpeg` with an Exif block saying how the camera was held.
+std::string withOrientation(const std::string &jpeg, char orientation) {
+    std::string exif("\xff\xe1\x00\x22"
+                     "Exif\x00\x00"
+                     "II\x2a\x00\x08\x00\x00\x00"       // little-endian, the IFD at 8
+                     "\x01\x00"                         // one entry:
+                     "\x12\x01\x03\x00\x01\x00\x00\x00" // orientation, one short
+                     "\x00\x00\x00\x00"                 // its value, set below
+                     "\x00\x00\x00\x00",                // no next IFD
+                     36);
+    exif[4 + 6 + 8 + 2 + 8] = orientation;
+    return jpeg.substr(0, 2) + exif + jpeg.substr(2); // right after the start marker
+}
+
 class ViewerWin32 : public testing::Test {
   public:
     ViewerWin32() : dir_(cli_test::makeFreshFolder("rozorav-viewer-win32-test")) {
@@ -264,6 +312,41 @@ TEST(ViewerWicPicture, ComposesAnAnimatedGifFrameByFrame) {
             EXPECT_EQ(at(c.frame, c.x, c.y), c.colour)
                 << "frame " << c.frame << " at " << c.x << ", " << c.y;
         EXPECT_EQ(picture.delayMs(0), 100u); // none given: ten frames a second
+    }
+    CoUninitialize();
+}
+
+bool runsUnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST(ViewerWicPicture, TurnsAPhotoAsTheCameraSays) {
+    // Wine 8's JPEG decoder has a metadata reader but finds nothing under
+    // /app1/ifd (WINCODEC_ERR_PROPERTYNOTFOUND); its flip-rotator works.
+    if (runsUnderWine())
+        GTEST_SKIP() << "Wine's WIC reads no Exif orientation";
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const struct {
+        char orientation;
+        int width, height;
+        int blueX, blueY; // inside the blue block, as shown
+    } cases[] = {
+        {1, 16, 8, 1, 1},  // as stored
+        {3, 16, 8, 14, 6}, // turned half round
+        {6, 8, 16, 6, 1},  // a quarter clockwise: the block at the top right
+        {8, 8, 16, 1, 14}, // a quarter anticlockwise: at the bottom left
+        {2, 16, 8, 14, 1}, // mirrored
+    };
+    for (const auto &c : cases) {
+        SecretText bytes;
+        bytes.append(withOrientation(kSmallJpeg, c.orientation));
+        const WicPicture picture(bytes, 0x202020);
+        ASSERT_TRUE(picture.isPicture()) << int(c.orientation);
+        EXPECT_EQ(picture.width(), c.width) << int(c.orientation);
+        EXPECT_EQ(picture.height(), c.height) << int(c.orientation);
+        const uint8_t *blue = picture.pixels() + (c.blueY * picture.width() + c.blueX) * 4;
+        EXPECT_GT(blue[0], blue[2])
+            << "orientation " << int(c.orientation); // BGRA: more blue than red
     }
     CoUninitialize();
 }
