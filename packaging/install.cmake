@@ -3,7 +3,7 @@
 # "rozorav", and the package holds that component only.
 #
 # Layout under the prefix:
-#   libexec/rozorav/rozorav, kcore.rtl, rozorav-cli  side by side: the launcher
+#   libexec/rozorav/rozorav, kcore.rtl, rozorav-cli, rozorav-view  side by side: the launcher
 #                                                 finds kcore.rtl beside itself
 #   bin/rozorav, bin/rozorav-cli                  relative links to the above
 #   share/applications/rozorav.desktop
@@ -74,9 +74,15 @@ function(rozorav_install_companions app_dir bin_dir links man_dir manual objcopy
   else()
     message(STATUS "packaging: no rozorav-cli target; the command-line tool is not installed")
   endif()
+  # The viewer: started by `rozorav --view`, beside it, never from the PATH.
+  if(TARGET rozorav-view)
+    install(TARGETS rozorav-view RUNTIME DESTINATION ${app_dir} COMPONENT rozorav)
+  else()
+    message(STATUS "packaging: no rozorav-view target; rozorav --view will not work")
+  endif()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      foreach(_program rozorav kcore.rtl rozorav-cli)
+      foreach(_program rozorav kcore.rtl rozorav-cli rozorav-view)
         set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${app_dir}/\${_program}\")
         if(EXISTS \"\${_file}\")
           execute_process(COMMAND \"${objcopy}\" --remove-section=.comment --remove-section=.note

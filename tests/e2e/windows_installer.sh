@@ -119,7 +119,7 @@ local_app_data=$(windows_text '%LOCALAPPDATA%')
 install_dir="$local_app_data\\Programs\\Rozorav"
 INSTALLED=$(unix_path "$install_dir")
 [ -d "$INSTALLED" ] || fail "nothing in $install_dir"
-for file in rozorav.exe kcore.rtl rozorav-cli.exe README.txt licenses/libsodium.txt licenses/giflib.txt \
+for file in rozorav.exe kcore.rtl rozorav-cli.exe rozorav-view.exe README.txt licenses/libsodium.txt licenses/giflib.txt \
   licenses/mingw-w64-runtime.txt; do
   cmp -s "$WORK/zip/rozorav-windows-x64/$file" "$INSTALLED/$file" || fail "$file is not installed as the zip holds it"
 done
@@ -130,6 +130,9 @@ cmp -s "$INSTALLED/kcore.rtl" "$INSTALLED/kcore.rtx" || fail "no kcore.rtx, the 
 [ "$(reg_value 'HKCU\Software\Classes\Rozorav.ProtectedFile\shell\open\command' '')" = \
   "\"$install_dir\\rozorav.exe\" \"%1\"" ] ||
   fail "the open command reads '$(reg_value 'HKCU\Software\Classes\Rozorav.ProtectedFile\shell\open\command' '')'"
+[ "$(reg_value 'HKCU\Software\Classes\Rozorav.ProtectedFile\shell\view\command' '')" = \
+  "\"$install_dir\\rozorav.exe\" --view \"%1\"" ] ||
+  fail "the view command reads '$(reg_value 'HKCU\Software\Classes\Rozorav.ProtectedFile\shell\view\command' '')'"
 [ "$(reg_value 'HKCU\Software\Classes\Rozorav.ProtectedFile\DefaultIcon' '')" = "\"$install_dir\\rozorav.exe\",0" ] ||
   fail "the type's icon reads '$(reg_value 'HKCU\Software\Classes\Rozorav.ProtectedFile\DefaultIcon' '')'"
 shortcut=$(unix_path "$(windows_text '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\Rozorav.lnk")

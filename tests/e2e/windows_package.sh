@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows zip holds what a user needs and nothing else, and its three
+# The Windows zip holds what a user needs and nothing else, and its four
 # programs start on a bare Windows: they import no DLL beyond Windows' own
 # (no MinGW runtime, libsodium or giflib DLL beside them).
 set -u
@@ -14,6 +14,7 @@ rozorav-windows-x64/licenses/giflib.txt
 rozorav-windows-x64/licenses/libsodium.txt
 rozorav-windows-x64/licenses/mingw-w64-runtime.txt
 rozorav-windows-x64/rozorav-cli.exe
+rozorav-windows-x64/rozorav-view.exe
 rozorav-windows-x64/rozorav.exe"
 listed=$(unzip -Z1 "$ZIP" | grep -v '/$' | LC_ALL=C sort) || fail "cannot read $ZIP"
 [ "$listed" = "$expected" ] || fail "the zip holds:
@@ -30,7 +31,7 @@ grep -q 'Eric S. Raymond' "$dir/licenses/giflib.txt" || fail "giflib's licence i
 system_dlls=" $(echo advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll dwmapi.dll gdi32.dll imm32.dll \
   kernel32.dll msimg32.dll msvcrt.dll shcore.dll winmm.dll \
   ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll ws2_32.dll) "
-for program in rozorav.exe kcore.rtl rozorav-cli.exe; do
+for program in rozorav.exe kcore.rtl rozorav-cli.exe rozorav-view.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$dir/$program" | awk '/DLL Name:/ {print tolower($3)}')
   [ -n "$imports" ] || fail "$program imports nothing: not a Windows program?"
   for dll in $imports; do
@@ -49,4 +50,5 @@ is_dll rozorav.exe && fail "rozorav.exe is a DLL"
 is_dll rozorav-cli.exe && fail "rozorav-cli.exe is a DLL"
 header rozorav.exe | grep -q '^Subsystem.*(Windows GUI)' || fail "rozorav.exe is not a window program"
 header rozorav-cli.exe | grep -q '^Subsystem.*(Windows CUI)' || fail "rozorav-cli.exe is not a console program"
+header rozorav-view.exe | grep -q '^Subsystem.*(Windows GUI)' || fail "rozorav-view.exe is not a window program"
 echo "windows package: $(echo "$expected" | wc -l) files, the programs import Windows' own DLLs only"

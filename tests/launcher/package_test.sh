@@ -151,6 +151,7 @@ if [[ $cli == with-cli ]]; then
     [[ $(readlink "$root/usr/bin/rozorav-cli") == ../libexec/rozorav/rozorav-cli ]] ||
         fail "/usr/bin/rozorav-cli is not a link to the command-line tool"
     expect_file usr/share/man/man1/rozorav-cli.1.gz
+    expect_file usr/libexec/rozorav/rozorav-view
     [[ $(field Depends) == *libsodium* ]] || fail "Depends lacks libsodium: $(field Depends)"
 fi
 
