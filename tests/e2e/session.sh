@@ -6,6 +6,12 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
+# Tells whether a client holds the pointer or the keyboard grabbed (see
+# input_free.cpp): built into test-tools/ beside the program's bin/.
+INPUT_FREE=${E2E_INPUT_FREE:-$(dirname "$ROZORAV")/../test-tools/input-free}
+[ -x "$INPUT_FREE" ] || { echo "FAIL: no $INPUT_FREE (build the tests)" >&2; exit 1; }
+input_free() { "$INPUT_FREE"; }
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e.XXXXXX")
 mkdir -p "$WORK/home" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
@@ -34,8 +40,19 @@ fail() {
     name=$(basename "$0" .sh)-failure
     import -window root "$keep/$name.png" 2>/dev/null && echo "screenshot: $keep/$name.png" >&2
     # Where the pointer is and which windows stand on the display.
-    { xdotool getmouselocation --shell; xwininfo -root -tree; } >"$WORK/windows.log" 2>&1
-    for log in rozorav.log openbox.log xvfb.log windows.log; do
+    {
+      xdotool getmouselocation --shell
+      xwininfo -root -tree
+      for window in $(xdotool search --name '^Rozorav$' 2>/dev/null); do
+        xwininfo -id "$window" | grep -E 'Window id|Map State'
+      done
+      xprop -root _NET_CLIENT_LIST _NET_ACTIVE_WINDOW
+    } >"$WORK/windows.log" 2>&1
+    # What the program's threads are doing, when it is still there.
+    if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null && command -v gdb >/dev/null; then
+      timeout 60 gdb -p "$APP_PID" -batch -ex "thread apply all bt" >"$WORK/stacks.log" 2>&1
+    fi
+    for log in rozorav.log openbox.log xvfb.log windows.log stacks.log; do
       [ -s "$WORK/$log" ] && cp "$WORK/$log" "$keep/$name-$log"
     done
   fi
@@ -85,6 +102,8 @@ wait_keyboard_on() {
 }
 keyboard_on() {
   local active
+  # A key pressed while another client holds a grab goes to that client.
+  input_free || return 1
   active=$(xdotool getactivewindow 2>/dev/null) || return 1
   [ -n "$active" ] || return 1
   if [ "$1" = main ]; then
@@ -106,6 +125,7 @@ wait_windows() {
 # Clicks at a point of the main window's client area.
 click_at() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
+  await "the pointer or the keyboard stayed grabbed" input_free
   eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
@@ -125,6 +145,9 @@ frame_of() {
 # has seen it go, and a click there goes to that empty frame.
 pointer_on_main() {
   local X Y SCREEN WINDOW
+  # A click while another client holds a grab goes to that client: closing a
+  # dialog, Qt or the window manager holds one for a moment after it is gone.
+  input_free || return 1
   eval "$(xdotool getmouselocation --shell 2>/dev/null)"
   [ -n "${WINDOW:-}" ] && [ "$WINDOW" = "$(frame_of "$MAIN_WIN")" ]
 }
