@@ -29,6 +29,7 @@ start_display() {
   unset QT_QPA_PLATFORM # the real program on the real (virtual) display
   start_xvfb "$WORK" || fail "Xvfb did not start"
   start_window_manager "$WORK/openbox.log" || fail "the window manager did not start"
+  "$(dirname "$INPUT_FREE")/window-manager-ready" || fail "the window manager takes no window into a frame"
   ROOT_WIN=$(($(xwininfo -root | awk '/Window id:/ {print $4}')))
 }
 
@@ -51,6 +52,9 @@ fail() {
     # What the program's threads are doing, when it is still there.
     if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null && command -v gdb >/dev/null; then
       timeout 60 gdb -p "$APP_PID" -batch -ex "thread apply all bt" >"$WORK/stacks.log" 2>&1
+    fi
+    if [ -n "${WM_PID:-}" ] && kill -0 "$WM_PID" 2>/dev/null && command -v gdb >/dev/null; then
+      timeout 60 gdb -p "$WM_PID" -batch -ex "thread apply all bt" >>"$WORK/stacks.log" 2>&1
     fi
     for log in rozorav.log openbox.log xvfb.log windows.log stacks.log; do
       [ -s "$WORK/$log" ] && cp "$WORK/$log" "$keep/$name-$log"
