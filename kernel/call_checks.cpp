@@ -1,16 +1,11 @@
 #include "call_checks.h"
 
-#include "kernel_session.h"
-
-#include <limits>
+#include <cstdint>
 
 namespace kcore {
 namespace {
 
-constexpr int64_t kInt32Low = std::numeric_limits<int32_t>::min();
-constexpr int64_t kInt32High = std::numeric_limits<int32_t>::max();
-
-bool fits(Arg kind, const kc_value &v) {
+bool fits(Arg kind, const kc_value &v, IsDialog isDialog) {
     switch (kind) {
     case Arg::Nothing:
         return v.tag == KC_ABSENT;
@@ -27,7 +22,7 @@ bool fits(Arg kind, const kc_value &v) {
     case Arg::Window:
         return v.tag == KC_CONTROL && v.as.control == KC_MAIN_WINDOW;
     case Arg::Dialog:
-        return v.tag == KC_CONTROL && session::isDialog(v.as.control);
+        return v.tag == KC_CONTROL && isDialog && isDialog(v.as.control);
     }
     return false;
 }
@@ -57,35 +52,27 @@ uint32_t Args::control(uint32_t i) const {
     return at(i).as.control;
 }
 
-bool argumentsFit(const ArgKinds &kinds, const kc_value *values, uint32_t count) {
+bool argumentsFit(const ArgKinds &kinds, const kc_value *values, uint32_t count,
+                  IsDialog isDialog) {
     if (count > kMostArguments || (count && !values))
         return false;
     for (uint32_t i = 0; i < kMostArguments; ++i)
-        if (!fits(kinds[i], i < count ? values[i] : kc_value{}))
+        if (!fits(kinds[i], i < count ? values[i] : kc_value{}, isDialog))
             return false;
     return true;
 }
 
 std::optional<PropertyRule> propertyRule(int32_t number) {
     switch (number) {
-    case KC_PROP_LEFT:
-    case KC_PROP_TOP:
-    case KC_PROP_WIDTH:
-    case KC_PROP_HEIGHT:
-        return PropertyRule{false, kInt32Low, kInt32High};
-    case KC_PROP_TEXT:
-    case KC_PROP_FILE_NAME:
-    case KC_PROP_FILE_TYPES:
-    case KC_PROP_PROPOSED_NAME:
-        return PropertyRule{true};
-    case KC_PROP_FILE_TYPE_INDEX:
-        return PropertyRule{false, 0, kInt32High};
-    case KC_PROP_BACK_COLOUR:
-        return PropertyRule{false, 0, 0xFFFFFF};
-    case KC_PROP_WINDOW_STATE:
-        return PropertyRule{false, KC_STATE_NORMAL, KC_STATE_MAXIMISED};
-    case KC_PROP_DIALOG_MODE:
-        return PropertyRule{false, 0, 1};
+#define KCORE_RULE(number, name, kind, low, high, kept, contract)                                  \
+    case KC_PROP_##name:                                                                           \
+        return PropertyRule{KCORE_IS_TEXT_##kind, low, high};
+#define KCORE_IS_TEXT_TEXT true
+#define KCORE_IS_TEXT_INTEGER false
+        KC_PROPERTY_LIST(KCORE_RULE)
+#undef KCORE_RULE
+#undef KCORE_IS_TEXT_TEXT
+#undef KCORE_IS_TEXT_INTEGER
     default:
         return std::nullopt;
     }
@@ -95,6 +82,14 @@ bool valueFits(const PropertyRule &rule, const kc_value &v) {
     if (rule.text)
         return v.tag == KC_TEXT || v.tag == KC_ABSENT;
     return v.tag == KC_INTEGER && v.as.integer >= rule.low && v.as.integer <= rule.high;
+}
+
+std::optional<PropertyRule> propertyCallFits(uint32_t window, int32_t property,
+                                             const kc_value *value) {
+    const auto rule = propertyRule(property);
+    if (window != KC_MAIN_WINDOW || !rule || (value && !valueFits(*rule, *value)))
+        return std::nullopt;
+    return rule;
 }
 
 } // namespace kcore

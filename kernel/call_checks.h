@@ -44,8 +44,12 @@ class Args {
     uint32_t count_;
 };
 
+// Whether `control` is a unit of the common-dialog kind; each kernel (and the
+// fake one) answers from its own units.
+using IsDialog = bool (*)(uint32_t control);
+
 // True when `count` values at `values` fit `kinds` (no more than three).
-bool argumentsFit(const ArgKinds &kinds, const kc_value *values, uint32_t count);
+bool argumentsFit(const ArgKinds &kinds, const kc_value *values, uint32_t count, IsDialog isDialog);
 
 // How a property crosses the boundary: a text, or an integer of a range
 // that the property can hold.
@@ -54,10 +58,16 @@ struct PropertyRule {
     int64_t low = 0, high = 0; // integers: the accepted range, both ends included
 };
 
-// The rule of property `number`; nullopt for an unknown property.
+// The rule of property `number` from the property list (kc_property_list.h);
+// nullopt for an unknown property.
 std::optional<PropertyRule> propertyRule(int32_t number);
 
 // True when `value` may be written to a property of `rule`.
 bool valueFits(const PropertyRule &rule, const kc_value &value);
+
+// The rule of a property read (`value` null) or written on `window`, when
+// the call fits it: the main window, a known property and a value that fits.
+std::optional<PropertyRule> propertyCallFits(uint32_t window, int32_t property,
+                                             const kc_value *value);
 
 } // namespace kcore

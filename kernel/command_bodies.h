@@ -1,31 +1,27 @@
-// The bodies of the commands; command_table.cpp names each under its number
-// with the kinds of its arguments, which have been checked when a body runs.
+// The kernel's bodies of the commands, one per entry of the command list
+// (kc_command_list.h) under the entry's body name, in the files of their
+// kind: data_commands.cpp (files and byte buffers), window_commands.cpp (the
+// window and its dialogs), random_numbers.cpp, dropped_files.cpp. Their
+// arguments have been checked against the list's kinds when a body runs.
 #pragma once
 
 #include "command_table.h"
 
-namespace kcore::commands {
+#include <string_view>
 
-// Files and byte buffers (data_commands.cpp).
-int32_t readFile(const Args &args, kc_value *result);
-int32_t writeFile(const Args &args, kc_value *result);
-int32_t bufferLength(const Args &args, kc_value *result);
-int32_t leftPart(const Args &args, kc_value *result);
-int32_t rightPart(const Args &args, kc_value *result);
-int32_t textToBuffer(const Args &args, kc_value *result);
-int32_t splitBuffer(const Args &args, kc_value *result);
+namespace kcore {
 
-// The window and its dialogs (window_commands.cpp).
-int32_t messageBox(const Args &args, kc_value *result);
-int32_t colour(const Args &args, kc_value *result);
-int32_t showDialog(const Args &args, kc_value *result);
-int32_t closeWindow(const Args &args, kc_value *result);
+namespace commands {
+#define KCORE_DECLARE_BODY(number, name, body, kinds, doing, contract)                             \
+    int32_t body(const Args &args, kc_value *result);
+KC_COMMAND_LIST(KCORE_DECLARE_BODY)
+#undef KCORE_DECLARE_BODY
+} // namespace commands
 
-// Random numbers (random_numbers.cpp).
-int32_t seedRandom(const Args &args, kc_value *result);
-int32_t randomInteger(const Args &args, kc_value *result);
+// Runs command `number` with the kernel's bodies, after the table's checks.
+int32_t runCommand(int32_t number, const kc_value *args, uint32_t count, kc_value *result);
 
-// The files of the drop being handled (dropped_files.cpp).
-int32_t droppedFiles(const Args &args, kc_value *result);
+// Sets `result` to a new text holding `reasonUtf8` in GBK and returns KC_FAILED.
+int32_t commandFailed(kc_value *result, std::string_view reasonUtf8);
 
-} // namespace kcore::commands
+} // namespace kcore

@@ -78,8 +78,7 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
 
 int32_t Properties::writeText(Unit &u, int32_t property, std::string_view gbk) {
     if (property != KC_PROP_TEXT)
-        return writeDialogText(u, property, gbk);
-    u.text = gbk;
+        return isKept(property) ? KC_OK : KC_BAD_CALL;
     if (auto *edit = dynamic_cast<EditWidget *>(u.widget))
         edit->setText(fromGbk(gbk));
     else if (auto *label = dynamic_cast<LabelWidget *>(u.widget))
@@ -126,14 +125,8 @@ int32_t Properties::writeInteger(Unit &u, int32_t property, int32_t v) {
             return KC_BAD_CALL;
         setWindowState(v);
         return KC_OK;
-    case KC_PROP_DIALOG_MODE:
-        u.dialogMode = v;
-        return KC_OK;
-    case KC_PROP_FILE_TYPE_INDEX:
-        u.typeIndex = v;
-        return KC_OK;
     default:
-        return KC_BAD_CALL;
+        return isKept(property) ? KC_OK : KC_BAD_CALL;
     }
 }
 

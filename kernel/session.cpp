@@ -2,7 +2,7 @@
 
 #include "background_job.h"
 #include "call_checks.h"
-#include "command_table.h"
+#include "command_bodies.h"
 #include "controls.h"
 #include "dropped_files.h"
 #include "session_rules.h"

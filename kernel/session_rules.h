@@ -6,6 +6,7 @@
 
 #include "call_checks.h"
 #include "image_loader.h"
+#include "kept_properties.h"
 #include "kernel_session.h"
 
 #include <cstring>
@@ -79,10 +80,11 @@ void dispatchTo(const U &u, int32_t event, int32_t x, int32_t y, int32_t buttons
 }
 
 // The read and write services on a unit (null when unknown): KC_BAD_CALL for
-// another window, an unknown property or a value that does not fit it.
+// another window, an unknown property or a value that does not fit it. A
+// write is kept first (kept_properties.h), then shown by the kernel's window.
 template <class U, class P>
 int32_t readChecked(P &properties, U *u, uint32_t window, int32_t property, kc_value *out) {
-    if (window != KC_MAIN_WINDOW || !u || !out || !propertyRule(property))
+    if (!u || !out || !propertyCallFits(window, property, nullptr))
         return KC_BAD_CALL;
     return properties.read(*u, property, out);
 }
@@ -90,9 +92,10 @@ int32_t readChecked(P &properties, U *u, uint32_t window, int32_t property, kc_v
 template <class U, class P>
 int32_t writeChecked(P &properties, U *u, uint32_t window, int32_t property,
                      const kc_value *value) {
-    const auto rule = propertyRule(property);
-    if (window != KC_MAIN_WINDOW || !u || !value || !rule || !valueFits(*rule, *value))
+    const auto rule = value ? propertyCallFits(window, property, value) : std::nullopt;
+    if (!u || !rule)
         return KC_BAD_CALL;
+    keep(*u, property, *value);
     if (rule->text)
         return properties.writeText(*u, property,
                                     value->tag == KC_TEXT && value->as.text ? value->as.text : "");

@@ -70,8 +70,7 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
 
 int32_t Properties::writeText(Unit &u, int32_t property, std::string_view gbk) {
     if (property != KC_PROP_TEXT)
-        return writeDialogText(u, property, gbk);
-    u.text = gbk;
+        return isKept(property) ? KC_OK : KC_BAD_CALL;
     if (window_) {
         if (u.edit)
             window_->setEditText(u, rozorav::wide::pathToWide(gbk).value_or(L""));
@@ -110,7 +109,6 @@ int32_t Properties::writeInteger(Unit &u, int32_t property, int32_t v) {
         return KC_OK;
     }
     case KC_PROP_BACK_COLOUR:
-        u.backColour = static_cast<uint32_t>(v);
         if (window)
             window->setBackColour(u.backColour);
         else if (window_)
@@ -121,14 +119,8 @@ int32_t Properties::writeInteger(Unit &u, int32_t property, int32_t v) {
             return KC_BAD_CALL;
         setWindowState(v);
         return KC_OK;
-    case KC_PROP_DIALOG_MODE:
-        u.dialogMode = v;
-        return KC_OK;
-    case KC_PROP_FILE_TYPE_INDEX:
-        u.typeIndex = v;
-        return KC_OK;
     default:
-        return KC_BAD_CALL;
+        return isKept(property) ? KC_OK : KC_BAD_CALL;
     }
 }
 

@@ -20,7 +20,8 @@ class Properties {
     void attach(MainWindow *window);
 
     // KC_OK; KC_FAILED with a reason text in `out`; KC_BAD_CALL when this
-    // unit has no such property.
+    // unit has no such property. A write shows what the session has kept
+    // already (kept_properties.h), or acts on what only the window holds.
     int32_t read(const Unit &u, int32_t property, kc_value *out) const;
     int32_t writeInteger(Unit &u, int32_t property, int32_t value);
     int32_t writeText(Unit &u, int32_t property, std::string_view gbk);

@@ -1,7 +1,7 @@
 #include "session.h"
 
 #include "call_checks.h"
-#include "command_table.h"
+#include "command_bodies.h"
 #include "kernel_session.h"
 #include "session_rules.h"
 #include "wide_text.h"

@@ -3,6 +3,7 @@
 
 #include "gif_frames.h"
 #include "kcore_abi.h"
+#include "kept_properties.h"
 #include "background_job.h"
 #include "dialogs.h"
 #include "message_boxes.h"
@@ -26,18 +27,13 @@ struct Box {
     }
 };
 
-struct Unit {
+// What it keeps of its properties (text, colour, the dialog's state) comes
+// from the property list, through KeptProperties.
+struct Unit : KeptProperties {
     kc_unit def{};    // as defined; its name, text and bindings are not used
     std::string name; // GBK
-    std::string text; // GBK: caption, content or title
     Box geometry;     // relative to the parent unit
-    uint32_t backColour = KC_COLOUR_DEFAULT;
     HWND edit = nullptr;      // the edit control of an edit box
-    int64_t dialogMode = 0;   // common dialog
-    std::string fileName;     // common dialog: GB18030 path
-    std::string fileTypes;    // common dialog: offered types, GBK, ";;"-joined
-    int64_t typeIndex = 0;    // common dialog: the type chosen
-    std::string proposedName; // common dialog: GB18030 path a save proposes
     std::map<int32_t, kc_event_handler> handlers;
     GifPicture picture;    // background picture, picture, or normal face
     GifPicture litPicture; // graphic button: lit face

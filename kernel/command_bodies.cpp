@@ -1,0 +1,32 @@
+#include "command_bodies.h"
+
+#include "blocks.h"
+#include "gbk.h"
+#include "kc_values.h"
+#include "kernel_session.h"
+
+namespace kcore {
+namespace {
+
+#define KCORE_KERNEL_BODY(number, name, body, kinds, doing, contract) b.body = &commands::body;
+CommandBodies kernelBodies() {
+    CommandBodies b;
+    KC_COMMAND_LIST(KCORE_KERNEL_BODY)
+    return b;
+}
+#undef KCORE_KERNEL_BODY
+
+} // namespace
+
+int32_t runCommand(int32_t number, const kc_value *args, uint32_t count, kc_value *result) {
+    static const CommandBodies bodies = kernelBodies();
+    return runCommand(bodies, &session::isDialog, number, args, count, result);
+}
+
+int32_t commandFailed(kc_value *result, std::string_view reasonUtf8) {
+    const std::string gbk = rozorav::gbk::fromUtf8(reasonUtf8).value_or("");
+    *result = rozorav::values::text(newText(gbk));
+    return KC_FAILED;
+}
+
+} // namespace kcore
