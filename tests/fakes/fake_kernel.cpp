@@ -209,10 +209,18 @@ kc_value Kernel::integerResult(int64_t v) {
     return r;
 }
 
-namespace {
+namespace commands {
+
+// A command of the list that the fake has no body for is refused
+// (KC_BAD_CALL): these null bodies stand in until one is written below.
+#define FAKE_NO_BODY(number, name, body, kinds, doing, contract)                                   \
+    [[maybe_unused]] constexpr kcore::CommandBody body = nullptr;
+KC_COMMAND_LIST(FAKE_NO_BODY)
+#undef FAKE_NO_BODY
 
 // The fake's bodies of the commands, run by the kernel's own table after its
 // checks of every argument.
+namespace bodies {
 std::string bytes(const kcore::Args &args, uint32_t i) {
     return Kernel::bytesOf(args.buffer(i));
 }
@@ -356,13 +364,18 @@ int32_t randomInteger(const kcore::Args &args, kc_value *result) {
     return KC_OK;
 }
 
-#define FAKE_BODY(number, name, body, kinds, doing, contract) b.body = &body;
-kcore::CommandBodies fakeBodies() {
+#define FAKE_BODY(number, name, body, kinds, doing, contract) b.body = body;
+kcore::CommandBodies all() {
     kcore::CommandBodies b;
     KC_COMMAND_LIST(FAKE_BODY)
     return b;
 }
 #undef FAKE_BODY
+
+} // namespace bodies
+} // namespace commands
+
+namespace {
 
 bool isDialog(uint32_t control) {
     return Kernel::current->dialogs.count(control) != 0;
@@ -371,7 +384,7 @@ bool isDialog(uint32_t control) {
 } // namespace
 
 int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
-    static const kcore::CommandBodies bodies = fakeBodies();
+    static const kcore::CommandBodies bodies = commands::bodies::all();
     return kcore::runCommand(bodies, &isDialog, cmd, args, count, result);
 }
 
