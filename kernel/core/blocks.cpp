@@ -1,4 +1,4 @@
-#include "blocks.h"
+#include "kernel/core/blocks.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "buffer_commands.h"
+#include "kernel/core/buffer_commands.h"
 
-#include "blocks.h"
+#include "kernel/core/blocks.h"
 #include "separator_scan.h"
 
 #include <algorithm>

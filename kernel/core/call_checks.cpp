@@ -1,4 +1,4 @@
-#include "call_checks.h"
+#include "kernel/core/call_checks.h"
 
 #include <cstdint>
 

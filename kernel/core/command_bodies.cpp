@@ -1,9 +1,9 @@
-#include "command_bodies.h"
+#include "kernel/core/command_bodies.h"
 
-#include "blocks.h"
+#include "kernel/core/blocks.h"
 #include "gbk.h"
 #include "kc_values.h"
-#include "kernel_session.h"
+#include "kernel/core/kernel_session.h"
 
 namespace kcore {
 namespace {

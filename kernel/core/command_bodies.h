@@ -5,7 +5,7 @@
 // arguments have been checked against the list's kinds when a body runs.
 #pragma once
 
-#include "command_table.h"
+#include "kernel/core/command_table.h"
 
 #include <string_view>
 

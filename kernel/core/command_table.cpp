@@ -1,4 +1,4 @@
-#include "command_table.h"
+#include "kernel/core/command_table.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,7 +4,7 @@
 // calls through this one table and its checks, each with bodies of its own.
 #pragma once
 
-#include "call_checks.h"
+#include "kernel/core/call_checks.h"
 
 namespace kcore {
 

@@ -1,8 +1,8 @@
 // The file and byte-buffer commands.
-#include "blocks.h"
-#include "buffer_commands.h"
-#include "command_bodies.h"
-#include "file_io.h"
+#include "kernel/core/blocks.h"
+#include "kernel/core/buffer_commands.h"
+#include "kernel/core/command_bodies.h"
+#include "kernel/core/file_io.h"
 #include "kc_values.h"
 
 namespace kcore::commands {

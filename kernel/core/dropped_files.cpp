@@ -1,8 +1,8 @@
-#include "dropped_files.h"
+#include "kernel/core/dropped_files.h"
 
-#include "blocks.h"
-#include "buffer_commands.h"
-#include "command_bodies.h"
+#include "kernel/core/blocks.h"
+#include "kernel/core/buffer_commands.h"
+#include "kernel/core/command_bodies.h"
 #include "kc_values.h"
 
 namespace kcore {

@@ -1,8 +1,8 @@
 // The module's only export: the start-up entry the launcher looks up.
-#include "command_line.h"
-#include "image_loader.h"
-#include "kernel_session.h"
-#include "message_loop.h"
+#include "kernel/core/command_line.h"
+#include "kernel/core/image_loader.h"
+#include "kernel/core/kernel_session.h"
+#include "kernel/core/message_loop.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "file_io.h"
+#include "kernel/core/file_io.h"
 
-#include "blocks.h"
+#include "kernel/core/blocks.h"
 #include "file_output.h"
-#include "file_reading.h"
+#include "kernel/core/file_reading.h"
 #include "gbk.h"
 
 #include <cerrno>

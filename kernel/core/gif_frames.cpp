@@ -1,4 +1,4 @@
-#include "gif_frames.h"
+#include "kernel/core/gif_frames.h"
 
 #include <gif_lib.h>
 

@@ -1,6 +1,6 @@
-#include "image_loader.h"
+#include "kernel/core/image_loader.h"
 
-#include "gif_frames.h"
+#include "kernel/core/gif_frames.h"
 #include "program_image.h"
 #include "service_slots.h"
 

@@ -1,7 +1,7 @@
 // Takes a program over from its stored image and its native table.
 #pragma once
 
-#include "gif_frames.h"
+#include "kernel/core/gif_frames.h"
 #include "kcore_abi.h"
 #include "window_unit.h"
 

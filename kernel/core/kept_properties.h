@@ -3,7 +3,7 @@
 // both kernels' units and the fake kernel's checks.
 #pragma once
 
-#include "blocks.h"
+#include "kernel/core/blocks.h"
 #include "kc_values.h"
 
 #include <cstdint>

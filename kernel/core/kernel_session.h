@@ -3,7 +3,7 @@
 // the service table, the start-up entry and the commands are written once.
 #pragma once
 
-#include "image_loader.h"
+#include "kernel/core/image_loader.h"
 #include "kcore_abi.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The random-number commands: one generator for the program's run.
-#include "command_bodies.h"
+#include "kernel/core/command_bodies.h"
 #include "kc_values.h"
 
 #include <random>

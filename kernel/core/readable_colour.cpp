@@ -1,4 +1,4 @@
-#include "readable_colour.h"
+#include "kernel/core/readable_colour.h"
 
 #include <algorithm>
 #include <climits>

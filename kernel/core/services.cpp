@@ -1,7 +1,7 @@
 // The service table: plain C entry points over the session, one for each
 // service of the list (kc_service_list.h), under the service's own name.
-#include "blocks.h"
-#include "kernel_session.h"
+#include "kernel/core/blocks.h"
+#include "kernel/core/kernel_session.h"
 
 #include <cstdio>
 #include <cstdlib>

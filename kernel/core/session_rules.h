@@ -4,10 +4,10 @@
 // holds its geometry as `geometry`) and Properties.
 #pragma once
 
-#include "call_checks.h"
-#include "image_loader.h"
-#include "kept_properties.h"
-#include "kernel_session.h"
+#include "kernel/core/call_checks.h"
+#include "kernel/core/image_loader.h"
+#include "kernel/core/kept_properties.h"
+#include "kernel/core/kernel_session.h"
 
 #include <cstring>
 #include <string>

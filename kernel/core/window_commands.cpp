@@ -1,8 +1,8 @@
 // The commands that act on the window: message boxes, the common dialog,
 // closing, and the colours the program paints with.
-#include "command_bodies.h"
+#include "kernel/core/command_bodies.h"
 #include "kc_values.h"
-#include "kernel_session.h"
+#include "kernel/core/kernel_session.h"
 
 namespace kcore::commands {
 

@@ -1,4 +1,4 @@
-#include "background_job.h"
+#include "kernel/qt/background_job.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "kernel/core/command_line.h"
 
 #include "gbk.h"
 

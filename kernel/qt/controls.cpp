@@ -1,7 +1,7 @@
-#include "controls.h"
+#include "kernel/qt/controls.h"
 
-#include "eye_rule.h"
-#include "readable_colour.h"
+#include "kernel/core/eye_rule.h"
+#include "kernel/core/readable_colour.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
-#include "dialogs.h"
+#include "kernel/qt/dialogs.h"
 
-#include "file_io.h"
-#include "qt_text.h"
+#include "kernel/core/file_io.h"
+#include "kernel/qt/qt_text.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The modal boxes the program opens: the common file dialog and message boxes.
 #pragma once
 
-#include "unit.h"
+#include "kernel/qt/unit.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "event_router.h"
+#include "kernel/qt/event_router.h"
 
-#include "background_job.h"
-#include "qt_text.h"
-#include "session.h"
+#include "kernel/qt/background_job.h"
+#include "kernel/qt/qt_text.h"
+#include "kernel/qt/session.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "message_loop.h"
+#include "kernel/core/message_loop.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,12 +1,12 @@
-#include "properties.h"
+#include "kernel/qt/properties.h"
 
-#include "blocks.h"
-#include "controls.h"
-#include "dialogs.h"
+#include "kernel/core/blocks.h"
+#include "kernel/qt/controls.h"
+#include "kernel/qt/dialogs.h"
 #include "kc_values.h"
-#include "kept_properties.h"
-#include "qt_text.h"
-#include "window_builder.h"
+#include "kernel/core/kept_properties.h"
+#include "kernel/qt/qt_text.h"
+#include "kernel/qt/window_builder.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The units' properties as the program reads and writes them.
 #pragma once
 
-#include "unit.h"
+#include "kernel/qt/unit.h"
 
 #include <QSize>
 

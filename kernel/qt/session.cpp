@@ -1,12 +1,12 @@
-#include "session.h"
+#include "kernel/qt/session.h"
 
-#include "background_job.h"
-#include "call_checks.h"
-#include "command_bodies.h"
-#include "controls.h"
-#include "dropped_files.h"
-#include "session_rules.h"
-#include "window_builder.h"
+#include "kernel/qt/background_job.h"
+#include "kernel/core/call_checks.h"
+#include "kernel/core/command_bodies.h"
+#include "kernel/qt/controls.h"
+#include "kernel/core/dropped_files.h"
+#include "kernel/core/session_rules.h"
+#include "kernel/qt/window_builder.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -5,12 +5,12 @@
 // program enter here and are checked by call_checks first.
 #pragma once
 
-#include "image_loader.h"
+#include "kernel/core/image_loader.h"
 #include "kcore_abi.h"
-#include "kernel_session.h"
-#include "message_loop.h"
-#include "properties.h"
-#include "unit.h"
+#include "kernel/core/kernel_session.h"
+#include "kernel/core/message_loop.h"
+#include "kernel/qt/properties.h"
+#include "kernel/qt/unit.h"
 
 #include <QPoint>
 #include <QSize>

@@ -2,9 +2,9 @@
 // own unit or a control.
 #pragma once
 
-#include "gif_frames.h"
+#include "kernel/core/gif_frames.h"
 #include "kcore_abi.h"
-#include "kept_properties.h"
+#include "kernel/core/kept_properties.h"
 #include "window_unit.h"
 
 #include <QRect>

@@ -1,9 +1,9 @@
-#include "window_builder.h"
+#include "kernel/qt/window_builder.h"
 
-#include "controls.h"
-#include "event_router.h"
-#include "qt_text.h"
-#include "tab_order.h"
+#include "kernel/qt/controls.h"
+#include "kernel/qt/event_router.h"
+#include "kernel/qt/qt_text.h"
+#include "kernel/core/tab_order.h"
 
 #include <QApplication>
 #include <QIcon>

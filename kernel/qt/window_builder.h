@@ -1,7 +1,7 @@
 // Builds the main window and its controls from the program's units.
 #pragma once
 
-#include "unit.h"
+#include "kernel/qt/unit.h"
 
 #include <QImage>
 

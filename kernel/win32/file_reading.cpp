@@ -1,4 +1,4 @@
-#include "file_reading.h"
+#include "kernel/core/file_reading.h"
 
 #include "wide_text.h"
 

@@ -1,8 +1,8 @@
-#include "main_window.h"
+#include "kernel/win32/main_window.h"
 
-#include "eye_rule.h"
-#include "readable_colour.h"
-#include "tab_order.h"
+#include "kernel/core/eye_rule.h"
+#include "kernel/core/readable_colour.h"
+#include "kernel/core/tab_order.h"
 #include "wide_text.h"
 
 #include <commctrl.h>

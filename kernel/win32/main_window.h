@@ -4,7 +4,7 @@
 // and nothing flickers; edit boxes are EDIT children.
 #pragma once
 
-#include "win_unit.h"
+#include "kernel/win32/win_unit.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "message_boxes.h"
+#include "kernel/win32/message_boxes.h"
 
-#include "path_parts.h"
-#include "win_text.h"
+#include "kernel/win32/win_path_parts.h"
+#include "kernel/win32/win_text.h"
 
 #include <shellapi.h>
 

@@ -1,4 +1,4 @@
-#include "placement.h"
+#include "kernel/win32/placement.h"
 
 namespace kcore {
 

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "kernel/win32/settings.h"
 
-#include "placement.h"
+#include "kernel/win32/placement.h"
 
 #include <sodium.h>
 

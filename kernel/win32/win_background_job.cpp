@@ -1,4 +1,4 @@
-#include "background_job.h"
+#include "kernel/win32/win_background_job.h"
 
 #include <commctrl.h>
 

@@ -1,11 +1,11 @@
-#include "dialogs.h"
+#include "kernel/win32/win_dialogs.h"
 
-#include "file_io.h"
-#include "message_boxes.h"
-#include "path_parts.h"
-#include "settings.h"
+#include "kernel/core/file_io.h"
+#include "kernel/win32/message_boxes.h"
+#include "kernel/win32/win_path_parts.h"
+#include "kernel/win32/settings.h"
 #include "wide_text.h"
-#include "win_text.h"
+#include "kernel/win32/win_text.h"
 
 #include <objbase.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "path_parts.h"
+#include "kernel/win32/win_path_parts.h"
 
 #include "wide_text.h"
 

@@ -1,10 +1,10 @@
-#include "properties.h"
+#include "kernel/win32/win_properties.h"
 
-#include "blocks.h"
+#include "kernel/core/blocks.h"
 #include "gbk.h"
 #include "kc_values.h"
-#include "kept_properties.h"
-#include "main_window.h"
+#include "kernel/core/kept_properties.h"
+#include "kernel/win32/main_window.h"
 #include "wide_text.h"
 
 #include <algorithm>

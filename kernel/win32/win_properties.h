@@ -1,7 +1,7 @@
 // The units' properties as the program reads and writes them, on Win32.
 #pragma once
 
-#include "win_unit.h"
+#include "kernel/win32/win_unit.h"
 
 #include <string_view>
 

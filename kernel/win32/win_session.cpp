@@ -1,12 +1,12 @@
-#include "session.h"
+#include "kernel/win32/win_session.h"
 
-#include "call_checks.h"
-#include "command_bodies.h"
-#include "kernel_session.h"
-#include "session_rules.h"
+#include "kernel/core/call_checks.h"
+#include "kernel/core/command_bodies.h"
+#include "kernel/core/kernel_session.h"
+#include "kernel/core/session_rules.h"
 #include "wide_text.h"
 
-#include "dropped_files.h"
+#include "kernel/core/dropped_files.h"
 
 #include <cstring>
 

@@ -3,11 +3,11 @@
 // kernel_session.h and are checked by call_checks first.
 #pragma once
 
-#include "image_loader.h"
-#include "main_window.h"
-#include "message_loop.h"
-#include "properties.h"
-#include "win_unit.h"
+#include "kernel/core/image_loader.h"
+#include "kernel/win32/main_window.h"
+#include "kernel/core/message_loop.h"
+#include "kernel/win32/win_properties.h"
+#include "kernel/win32/win_unit.h"
 
 #include <functional>
 #include <memory>

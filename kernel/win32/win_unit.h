@@ -1,14 +1,14 @@
 // What the Win32 kernel keeps of one unit of the window definition.
 #pragma once
 
-#include "gif_frames.h"
+#include "kernel/core/gif_frames.h"
 #include "kcore_abi.h"
-#include "kept_properties.h"
-#include "background_job.h"
-#include "dialogs.h"
-#include "message_boxes.h"
-#include "placement.h"
-#include "settings.h"
+#include "kernel/core/kept_properties.h"
+#include "kernel/win32/win_background_job.h"
+#include "kernel/win32/win_dialogs.h"
+#include "kernel/win32/message_boxes.h"
+#include "kernel/win32/placement.h"
+#include "kernel/win32/settings.h"
 #include "window_unit.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "fake_kernel.h"
 
-#include "command_table.h"
+#include "kernel/core/command_table.h"
 #include "kernel_calls.h"
 #include "units.h"
 

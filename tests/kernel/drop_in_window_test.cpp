@@ -1,9 +1,9 @@
-#include "background_job.h"
-#include "command_line.h"
+#include "kernel/qt/background_job.h"
+#include "kernel/core/command_line.h"
 #include "texts.h"
 #include "path_step.h"
 #include "window_jobs.h"
-#include "window_fixture.h"
+#include "tests/kernel/window_fixture.h"
 
 #include <QCryptographicHash>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 // The readable-text colour rule both windows use for their edit boxes.
 #include "colour.h"
-#include "readable_colour.h"
+#include "kernel/core/readable_colour.h"
 
 #include <gtest/gtest.h>
 
