@@ -1,8 +1,8 @@
 // Takes a program over from its stored image and its native table.
 #pragma once
 
-#include "kernel/core/gif_frames.h"
 #include "kcore_abi.h"
+#include "kernel/core/gif_frames.h"
 #include "window_unit.h"
 
 #include <map>

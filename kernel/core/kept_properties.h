@@ -3,8 +3,8 @@
 // both kernels' units and the fake kernel's checks.
 #pragma once
 
-#include "kernel/core/blocks.h"
 #include "kc_values.h"
+#include "kernel/core/blocks.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // the service table, the start-up entry and the commands are written once.
 #pragma once
 
-#include "kernel/core/image_loader.h"
 #include "kcore_abi.h"
+#include "kernel/core/image_loader.h"
 
 #include <cstdint>
 #include <set>

@@ -1,6 +1,6 @@
 // The random-number commands: one generator for the program's run.
-#include "kernel/core/command_bodies.h"
 #include "kc_values.h"
+#include "kernel/core/command_bodies.h"
 
 #include <random>
 #include <utility>

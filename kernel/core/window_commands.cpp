@@ -1,7 +1,7 @@
 // The commands that act on the window: message boxes, the common dialog,
 // closing, and the colours the program paints with.
-#include "kernel/core/command_bodies.h"
 #include "kc_values.h"
+#include "kernel/core/command_bodies.h"
 #include "kernel/core/kernel_session.h"
 
 namespace kcore::commands {

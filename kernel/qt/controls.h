@@ -1,8 +1,8 @@
 // The kinds of control the window is built from, and the window itself.
 #pragma once
 
-#include "kernel/qt/first_paint_probe.h"
 #include "kernel/core/gif_frames.h"
+#include "kernel/qt/first_paint_probe.h"
 
 #include <QAbstractButton>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "kernel/qt/session.h"
 
-#include "kernel/qt/background_job.h"
 #include "kernel/core/call_checks.h"
 #include "kernel/core/command_bodies.h"
-#include "kernel/qt/controls.h"
 #include "kernel/core/dropped_files.h"
 #include "kernel/core/session_rules.h"
+#include "kernel/qt/background_job.h"
+#include "kernel/qt/controls.h"
 #include "kernel/qt/window_builder.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // program enter here and are checked by call_checks first.
 #pragma once
 
-#include "kernel/core/image_loader.h"
 #include "kcore_abi.h"
+#include "kernel/core/image_loader.h"
 #include "kernel/core/kernel_session.h"
 #include "kernel/core/message_loop.h"
 #include "kernel/qt/properties.h"

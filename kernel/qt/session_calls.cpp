@@ -1,8 +1,8 @@
 // The Qt kernel's side of kernel_session.h: each call on the one Session.
+#include "kernel/core/kernel_session.h"
 #include "kernel/qt/background_job.h"
 #include "kernel/qt/controls.h"
 #include "kernel/qt/dialogs.h"
-#include "kernel/core/kernel_session.h"
 #include "kernel/qt/session.h"
 
 namespace kcore::session {

@@ -2,8 +2,8 @@
 // own unit or a control.
 #pragma once
 
-#include "kernel/core/gif_frames.h"
 #include "kcore_abi.h"
+#include "kernel/core/gif_frames.h"
 #include "kernel/core/kept_properties.h"
 #include "window_unit.h"
 

@@ -1,9 +1,9 @@
 #include "kernel/qt/window_builder.h"
 
+#include "kernel/core/tab_order.h"
 #include "kernel/qt/controls.h"
 #include "kernel/qt/event_router.h"
 #include "kernel/qt/qt_text.h"
-#include "kernel/core/tab_order.h"
 
 #include <QApplication>
 #include <QIcon>

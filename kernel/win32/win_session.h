@@ -4,8 +4,8 @@
 #pragma once
 
 #include "kernel/core/image_loader.h"
-#include "kernel/win32/main_window.h"
 #include "kernel/core/message_loop.h"
+#include "kernel/win32/main_window.h"
 #include "kernel/win32/win_properties.h"
 #include "kernel/win32/win_unit.h"
 

@@ -1,14 +1,14 @@
 // What the Win32 kernel keeps of one unit of the window definition.
 #pragma once
 
-#include "kernel/core/gif_frames.h"
 #include "kcore_abi.h"
+#include "kernel/core/gif_frames.h"
 #include "kernel/core/kept_properties.h"
-#include "kernel/win32/win_background_job.h"
-#include "kernel/win32/win_dialogs.h"
 #include "kernel/win32/message_boxes.h"
 #include "kernel/win32/placement.h"
 #include "kernel/win32/settings.h"
+#include "kernel/win32/win_background_job.h"
+#include "kernel/win32/win_dialogs.h"
 #include "window_unit.h"
 
 #include <windows.h>
@@ -30,10 +30,10 @@ struct Box {
 // What it keeps of its properties (text, colour, the dialog's state) comes
 // from the property list, through KeptProperties.
 struct Unit : KeptProperties {
-    kc_unit def{};    // as defined; its name, text and bindings are not used
-    std::string name; // GBK
-    Box geometry;     // relative to the parent unit
-    HWND edit = nullptr;      // the edit control of an edit box
+    kc_unit def{};       // as defined; its name, text and bindings are not used
+    std::string name;    // GBK
+    Box geometry;        // relative to the parent unit
+    HWND edit = nullptr; // the edit control of an edit box
     std::map<int32_t, kc_event_handler> handlers;
     GifPicture picture;    // background picture, picture, or normal face
     GifPicture litPicture; // graphic button: lit face

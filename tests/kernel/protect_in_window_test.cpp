@@ -1,6 +1,6 @@
 #include "kernel/qt/dialogs.h"
-#include "units.h"
 #include "tests/kernel/window_fixture.h"
+#include "units.h"
 
 #include <filesystem>
 #include <fstream>
