@@ -1,8 +1,7 @@
 #include "kernel/core/command_bodies.h"
 
-#include "kernel/core/blocks.h"
-#include "gbk.h"
 #include "kc_values.h"
+#include "kernel/core/blocks.h"
 #include "kernel/core/kernel_session.h"
 
 namespace kcore {
@@ -23,9 +22,8 @@ int32_t runCommand(int32_t number, const kc_value *args, uint32_t count, kc_valu
     return runCommand(bodies, &session::isDialog, number, args, count, result);
 }
 
-int32_t commandFailed(kc_value *result, std::string_view reasonUtf8) {
-    const std::string gbk = rozorav::gbk::fromUtf8(reasonUtf8).value_or("");
-    *result = rozorav::values::text(newText(gbk));
+int32_t commandFailed(kc_value *result, KernelText reason) {
+    *result = rozorav::values::text(newText(kernelText(reason)));
     return KC_FAILED;
 }
 

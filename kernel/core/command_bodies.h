@@ -7,7 +7,7 @@
 
 #include "kernel/core/command_table.h"
 
-#include <string_view>
+#include "kernel/core/kernel_texts.h"
 
 namespace kcore {
 
@@ -21,7 +21,7 @@ KC_COMMAND_LIST(KCORE_DECLARE_BODY)
 // Runs command `number` with the kernel's bodies, after the table's checks.
 int32_t runCommand(int32_t number, const kc_value *args, uint32_t count, kc_value *result);
 
-// Sets `result` to a new text holding `reasonUtf8` in GBK and returns KC_FAILED.
-int32_t commandFailed(kc_value *result, std::string_view reasonUtf8);
+// Sets `result` to a new text holding `reason` and returns KC_FAILED.
+int32_t commandFailed(kc_value *result, KernelText reason);
 
 } // namespace kcore

@@ -1,9 +1,9 @@
 // The file and byte-buffer commands.
+#include "kc_values.h"
 #include "kernel/core/blocks.h"
 #include "kernel/core/buffer_commands.h"
 #include "kernel/core/command_bodies.h"
 #include "kernel/core/file_io.h"
-#include "kc_values.h"
 
 namespace kcore::commands {
 namespace {
@@ -19,7 +19,7 @@ int32_t failedWithGbk(kc_value *result, std::string_view reasonGbk) {
 // A new buffer as the result; null means memory was short.
 int32_t bufferOrShortOfMemory(kc_buffer *b, kc_value *result) {
     if (!b)
-        return commandFailed(result, "内存不足");
+        return commandFailed(result, KernelText::OutOfMemory);
     *result = rozorav::values::buffer(b);
     return KC_OK;
 }
@@ -63,7 +63,7 @@ int32_t textToBuffer(const Args &args, kc_value *result) {
 int32_t splitBuffer(const Args &args, kc_value *result) {
     kc_buffer_list *list = split(args.buffer(0), args.buffer(1));
     if (!list)
-        return commandFailed(result, "内存不足");
+        return commandFailed(result, KernelText::OutOfMemory);
     *result = rozorav::values::list(list);
     return KC_OK;
 }

@@ -1,9 +1,9 @@
 #include "kernel/core/dropped_files.h"
 
+#include "kc_values.h"
 #include "kernel/core/blocks.h"
 #include "kernel/core/buffer_commands.h"
 #include "kernel/core/command_bodies.h"
-#include "kc_values.h"
 
 namespace kcore {
 namespace dropped_files {
@@ -34,12 +34,12 @@ int32_t commands::droppedFiles(const Args &, kc_value *result) {
     const std::vector<std::string> &paths = dropped_files::paths();
     kc_buffer_list *list = newList(paths.size());
     if (!list)
-        return commandFailed(result, "内存不足");
+        return commandFailed(result, KernelText::OutOfMemory);
     for (size_t i = 0; i < paths.size(); ++i) {
         list->items[i] = kcore::textToBuffer(paths[i]);
         if (!list->items[i]) {
             releaseBlock(list);
-            return commandFailed(result, "内存不足");
+            return commandFailed(result, KernelText::OutOfMemory);
         }
     }
     *result = rozorav::values::list(list);

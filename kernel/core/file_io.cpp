@@ -1,9 +1,10 @@
 #include "kernel/core/file_io.h"
+#include "kernel/core/kernel_texts.h"
 
-#include "kernel/core/blocks.h"
 #include "file_output.h"
-#include "kernel/core/file_reading.h"
 #include "gbk.h"
+#include "kernel/core/blocks.h"
+#include "kernel/core/file_reading.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,23 +15,23 @@
 namespace kcore {
 namespace {
 
-// Chinese reasons for the failures a user meets; others in the system's words.
+// The kernel's own words for the failures a user meets; others in the system's.
 std::string reasonFor(int error) {
     switch (error) {
     case ENOENT:
-        return *rozorav::gbk::fromUtf8("文件不存在");
+        return std::string(kernelText(KernelText::FileMissing));
     case EACCES:
     case EPERM:
-        return *rozorav::gbk::fromUtf8("没有权限");
+        return std::string(kernelText(KernelText::NoPermission));
     case EISDIR:
-        return *rozorav::gbk::fromUtf8("这是一个文件夹");
+        return std::string(kernelText(KernelText::IsAFolder));
     case ENOMEM:
     case EFBIG:
-        return *rozorav::gbk::fromUtf8("文件太大，内存放不下");
+        return std::string(kernelText(KernelText::TooLargeForMemory));
     case ENOSPC:
-        return *rozorav::gbk::fromUtf8("磁盘空间不足");
+        return std::string(kernelText(KernelText::DiskFull));
     case EROFS:
-        return *rozorav::gbk::fromUtf8("磁盘只读");
+        return std::string(kernelText(KernelText::ReadOnlyDisk));
     default:
         return rozorav::gbk::fromUtf8(std::strerror(error)).value_or("error");
     }
@@ -50,18 +51,18 @@ FileResult failedSave(const rozorav::files::Outcome &outcome) {
     case Failure::system:
         if (outcome.errorNumber == EFBIG) { // a file size limit, not memory
             FileResult r;
-            r.reason = *rozorav::gbk::fromUtf8("文件超过了允许的大小");
+            r.reason = kernelText(KernelText::FileTooLarge);
             return r;
         }
         return failed(outcome.errorNumber);
     case Failure::notRegular: {
         FileResult r;
-        r.reason = *rozorav::gbk::fromUtf8("这不是一个普通文件，不能替换它");
+        r.reason = kernelText(KernelText::CannotReplaceSpecialFile);
         return r;
     }
     case Failure::folderSync: {
         FileResult r;
-        r.reason = *rozorav::gbk::fromUtf8("文件已写入，但未能同步到磁盘：") +
+        r.reason = std::string(kernelText(KernelText::WrittenButNotSynced)) +
                    reasonFor(outcome.errorNumber);
         return r;
     }
@@ -92,7 +93,7 @@ FileResult readWholeFile(const char *gbkPath) {
         ::close(fd);
         if (error == EINVAL) {
             FileResult r;
-            r.reason = *rozorav::gbk::fromUtf8("这不是一个普通文件");
+            r.reason = kernelText(KernelText::NotARegularFile);
             return r;
         }
         return failed(error);

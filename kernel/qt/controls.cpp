@@ -1,4 +1,6 @@
 #include "kernel/qt/controls.h"
+#include "kernel/core/kernel_texts.h"
+#include "kernel/qt/qt_text.h"
 
 #include "kernel/core/eye_rule.h"
 #include "kernel/core/readable_colour.h"
@@ -37,7 +39,7 @@ class EyeButton : public QAbstractButton {
     explicit EyeButton(QWidget *parent) : QAbstractButton(parent) {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
-        setToolTip(QString::fromUtf8("显示密码"));
+        setToolTip(fromGbk(kernelText(KernelText::ShowPassword)));
     }
     // Called with true when the content must show, false when it must hide.
     std::function<void(bool)> onShown;

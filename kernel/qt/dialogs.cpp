@@ -1,4 +1,5 @@
 #include "kernel/qt/dialogs.h"
+#include "kernel/core/kernel_texts.h"
 
 #include "kernel/core/file_io.h"
 #include "kernel/qt/qt_text.h"
@@ -53,11 +54,10 @@ class FileDialog : public QFileDialog {
             return true; // the dialog opens the folder instead
         QString question;
         if (auto target = symlinkTargetOf(toGb18030(path).c_str()))
-            question =
-                QStringLiteral("%1 是指向 %2 的链接。\n要用新文件替换这个链接吗？（%2 不会被改动）")
-                    .arg(info.fileName(), fromGbk(*target));
+            question = fromGbk(kernelText(KernelText::ReplaceLinkQuestion))
+                           .arg(info.fileName(), fromGbk(*target));
         else
-            question = QStringLiteral("%1 已存在。\n要替换它吗？").arg(info.fileName());
+            question = fromGbk(kernelText(KernelText::ReplaceFileQuestion)).arg(info.fileName());
         return QMessageBox::question(this, QStringLiteral("Rozorav"), question,
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
@@ -166,12 +166,14 @@ void offerToOpen(QWidget *parent, std::string_view gbk, std::string_view pathGbk
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Rozorav"), fromGbk(gbk),
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("messageBox"));
-    QPushButton *openFile = box.addButton(QStringLiteral("打开图片"), QMessageBox::AcceptRole);
+    QPushButton *openFile =
+        box.addButton(fromGbk(kernelText(KernelText::OpenPicture)), QMessageBox::AcceptRole);
     openFile->setObjectName(QStringLiteral("openFile"));
     QPushButton *openFolder =
-        box.addButton(QStringLiteral("打开所在文件夹"), QMessageBox::ActionRole);
+        box.addButton(fromGbk(kernelText(KernelText::OpenFolder)), QMessageBox::ActionRole);
     openFolder->setObjectName(QStringLiteral("openFolder"));
-    QPushButton *close = box.addButton(QStringLiteral("关闭"), QMessageBox::RejectRole);
+    QPushButton *close =
+        box.addButton(fromGbk(kernelText(KernelText::Close)), QMessageBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     box.setDefaultButton(close); // Enter, as for every other message, only closes
     box.setEscapeButton(close);

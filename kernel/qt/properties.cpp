@@ -1,10 +1,11 @@
 #include "kernel/qt/properties.h"
+#include "kernel/core/kernel_texts.h"
 
+#include "kc_values.h"
 #include "kernel/core/blocks.h"
+#include "kernel/core/kept_properties.h"
 #include "kernel/qt/controls.h"
 #include "kernel/qt/dialogs.h"
-#include "kc_values.h"
-#include "kernel/core/kept_properties.h"
 #include "kernel/qt/qt_text.h"
 #include "kernel/qt/window_builder.h"
 
@@ -63,8 +64,7 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
         if (auto *edit = dynamic_cast<EditWidget *>(u.widget)) {
             auto gbk = toGbk(edit->text());
             if (!gbk) {
-                *out =
-                    textValue(rozorav::gbk::fromUtf8("文本中有无法用 GBK 表示的字符").value_or(""));
+                *out = textValue(kernelText(KernelText::TextNotInGbk));
                 return KC_FAILED;
             }
             *out = textValue(*gbk);

@@ -1,11 +1,12 @@
 #include "kernel/win32/win_dialogs.h"
+#include "kernel/core/kernel_texts.h"
 
 #include "kernel/core/file_io.h"
 #include "kernel/win32/message_boxes.h"
-#include "kernel/win32/win_path_parts.h"
 #include "kernel/win32/settings.h"
-#include "wide_text.h"
+#include "kernel/win32/win_path_parts.h"
 #include "kernel/win32/win_text.h"
+#include "wide_text.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -223,11 +224,10 @@ bool mayReplace(HWND parent, const std::string &gb18030Path) {
     const std::wstring name = split(gb18030Path).name;
     std::wstring question;
     if (auto target = symlinkTargetOf(gb18030Path.c_str())) {
-        const std::wstring to = fromGbk(*target);
-        question = name + L" 是指向 " + to + L" 的链接。\n要用新文件替换这个链接吗？（" + to +
-                   L" 不会被改动）";
+        question = fillIn<wchar_t>(fromGbk(kernelText(KernelText::ReplaceLinkQuestion)), name,
+                                   fromGbk(*target));
     } else {
-        question = name + L" 已存在。\n要替换它吗？";
+        question = fillIn<wchar_t>(fromGbk(kernelText(KernelText::ReplaceFileQuestion)), name);
     }
     return askYesNo(parent, question);
 }

@@ -1,8 +1,9 @@
 #include "kernel/win32/win_properties.h"
+#include "kernel/core/kernel_texts.h"
 
-#include "kernel/core/blocks.h"
 #include "gbk.h"
 #include "kc_values.h"
+#include "kernel/core/blocks.h"
 #include "kernel/core/kept_properties.h"
 #include "kernel/win32/main_window.h"
 #include "wide_text.h"
@@ -55,8 +56,7 @@ int32_t Properties::read(const Unit &u, int32_t property, kc_value *out) const {
         if (u.edit && window_) {
             auto gbk = rozorav::wide::fromWide(window_->editText(u), rozorav::wide::kGbk);
             if (!gbk) {
-                *out =
-                    textValue(rozorav::gbk::fromUtf8("文本中有无法用 GBK 表示的字符").value_or(""));
+                *out = textValue(kernelText(KernelText::TextNotInGbk));
                 return KC_FAILED;
             }
             *out = textValue(*gbk);
