@@ -1,4 +1,5 @@
 #include "kernel/qt/background_job.h"
+#include "kernel/core/window_policy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,13 @@
 namespace kcore {
 namespace {
 
+namespace stripRule = policy::progress_strip;
+
 std::atomic<bool> running{false};
+
+QColor colourOf(uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 // What the worker reports, read by the window's thread on a timer.
 struct Shared {
@@ -33,7 +40,6 @@ void report(void *token, uint64_t done, uint64_t total) {
 // The thin bar along the window's bottom edge.
 class ProgressStrip : public QWidget {
   public:
-    static constexpr int kHeight = 4;
     explicit ProgressStrip(QWidget *window) : QWidget(window) {
         setObjectName(QStringLiteral("progressStrip"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,38 +47,39 @@ class ProgressStrip : public QWidget {
     }
     void place() {
         const QWidget *window = parentWidget();
-        setGeometry(0, window->height() - kHeight, window->width(), kHeight);
+        setGeometry(0, window->height() - stripRule::kHeight, window->width(), stripRule::kHeight);
         raise();
     }
     // The part done, 0 to 1; while the whole is unknown (the key derivation
-    // reports nothing) a short piece runs along the strip, moved by `phase`.
+    // reports nothing) a short piece runs along the strip, `elapsedMs` after
+    // the job began.
     void setFraction(double fraction) { set(fraction, -1); }
-    void setRunning(qint64 phase) { set(-1, phase); }
+    void setRunning(qint64 elapsedMs) { set(-1, elapsedMs); }
 
   protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 60));
-        const QColor done(0x2E, 0x9B, 0xFF);
+        p.fillRect(rect(), colourOf(stripRule::kTrackColour));
+        const QColor done = colourOf(stripRule::kDoneColour);
         if (fraction_ >= 0) {
             p.fillRect(QRect(0, 0, static_cast<int>(width() * fraction_), height()), done);
             return;
         }
-        const int piece = std::max(1, width() / 4);
-        const int at = static_cast<int>(phase_ % (width() + piece)) - piece;
-        p.fillRect(QRect(at, 0, piece, height()), done);
+        p.fillRect(QRect(stripRule::runningPieceLeft(elapsedMs_, width()), 0,
+                         stripRule::runningPieceWidth(width()), height()),
+                   done);
     }
 
   private:
-    void set(double fraction, qint64 phase) {
-        if (fraction != fraction_ || phase != phase_) {
+    void set(double fraction, qint64 elapsedMs) {
+        if (fraction != fraction_ || elapsedMs != elapsedMs_) {
             fraction_ = fraction;
-            phase_ = phase;
+            elapsedMs_ = elapsedMs;
             update();
         }
     }
     double fraction_ = 0;
-    qint64 phase_ = -1;
+    qint64 elapsedMs_ = -1;
 };
 
 } // namespace
@@ -98,9 +105,9 @@ int32_t runJob(QWidget *window, kc_job job, void *context) {
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
-    tick.setInterval(40);
+    tick.setInterval(stripRule::kTickMs);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!target || clock.elapsed() < 500)
+        if (!target || clock.elapsed() < stripRule::kDelayMs)
             return;
         const uint64_t total = shared.total.load(std::memory_order_relaxed);
         const uint64_t done = shared.done.load(std::memory_order_relaxed);
@@ -112,7 +119,7 @@ int32_t runJob(QWidget *window, kc_job job, void *context) {
         if (total)
             strip->setFraction(std::min(1.0, double(done) / double(total)));
         else
-            strip->setRunning(clock.elapsed() / 4); // about 250 pixels a second
+            strip->setRunning(clock.elapsed());
     });
     tick.start();
     // A quit of the whole application also ends this loop early; the job

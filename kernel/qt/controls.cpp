@@ -1,5 +1,6 @@
 #include "kernel/qt/controls.h"
 #include "kernel/core/kernel_texts.h"
+#include "kernel/qt/qt_settings.h"
 #include "kernel/qt/qt_text.h"
 
 #include "kernel/core/eye_rule.h"
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSettings>
 #include <QWindow>
 
 #include <cmath>
@@ -21,15 +21,7 @@
 namespace kcore {
 namespace {
 
-// Delays of 0 or 1 hundredth would spin the processor; such frames show this long.
-constexpr int kShortestFrameMs = 50;
-
-QSettings userSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rozorav"),
-                     QStringLiteral("rozorav"));
-}
-
-const QString kPlaceKey = QStringLiteral("window/place");
+const QString kPlaceKey = settingsKey(policy::kWindowGroup, "place");
 
 // The eye of a secret edit box: open while the content shows. A press shows
 // it; the release keeps or hides it by the one rule of both kernels, timed by
@@ -98,8 +90,7 @@ QColor readableOn(const QColor &back, const QColor &text) {
 }
 
 QPoint onAScreen(QPoint wanted, QPoint fallback) {
-    // A point inside the title bar, by which the window can be dragged.
-    const QPoint grip = wanted + QPoint(30, 12);
+    const QPoint grip = wanted + QPoint(policy::kGripX, policy::kGripY);
     for (QScreen *screen : QGuiApplication::screens())
         if (screen->geometry().contains(grip))
             return wanted;
@@ -351,7 +342,7 @@ void GraphicButton::paintEvent(QPaintEvent *) {
 PictureBox::PictureBox(QWidget *parent, GifPicture picture, int mode)
     : QWidget(parent), frames_(toImages(picture)), mode_(mode) {
     for (const GifFrame &f : picture.frames)
-        delaysMs_.push_back(std::max(kShortestFrameMs, f.delayCentiseconds * 10));
+        delaysMs_.push_back(std::max(policy::kShortestFrameMs, f.delayCentiseconds * 10));
     if (frames_.size() > 1) {
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { advance(); });

@@ -1,5 +1,6 @@
 #include "kernel/qt/dialogs.h"
 #include "kernel/core/kernel_texts.h"
+#include "kernel/qt/qt_settings.h"
 
 #include "kernel/core/file_io.h"
 #include "kernel/qt/qt_text.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QUrl>
 
 #include <memory>
@@ -20,16 +20,12 @@
 namespace kcore {
 namespace {
 
-QSettings settings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rozorav"),
-                     QStringLiteral("rozorav"));
-}
-
 // One key per offered-types text, whatever characters it holds.
 QString typeIndexKey(std::string_view types) {
     const QByteArray hash = QCryptographicHash::hash(
         QByteArray(types.data(), static_cast<qsizetype>(types.size())), QCryptographicHash::Sha1);
-    return QStringLiteral("dialogs/type-") + QString::fromLatin1(hash.toHex());
+    return settingsKey(policy::kDialogsGroup, policy::kTypeIndexPrefix) +
+           QString::fromLatin1(hash.toHex());
 }
 
 // A save dialog whose replace question names where a symbolic link points:
@@ -118,7 +114,7 @@ int64_t rememberedTypeIndex(std::string_view types) {
     if (types.empty())
         return 0;
     bool ok = false;
-    const int index = settings().value(typeIndexKey(types)).toInt(&ok);
+    const int index = userSettings().value(typeIndexKey(types)).toInt(&ok);
     return ok && index >= 0 ? index : -1;
 }
 
@@ -150,7 +146,7 @@ bool chooseFile(QWidget *parent, Unit &dialog) {
     dialog.fileName = toGb18030(box.selectedFiles().front());
     if (!types.isEmpty()) {
         dialog.typeIndex = std::max<qsizetype>(0, types.indexOf(box.selectedNameFilter()));
-        settings().setValue(typeIndexKey(dialog.fileTypes), static_cast<int>(dialog.typeIndex));
+        userSettings().setValue(typeIndexKey(dialog.fileTypes), static_cast<int>(dialog.typeIndex));
     }
     return true;
 }

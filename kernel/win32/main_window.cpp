@@ -1,4 +1,5 @@
 #include "kernel/win32/main_window.h"
+#include "kernel/core/window_policy.h"
 
 #include "kernel/core/eye_rule.h"
 #include "kernel/core/readable_colour.h"
@@ -20,7 +21,6 @@ const wchar_t kWindowClass[] = L"RozoravWindow";
 const wchar_t kEyeClass[] = L"RozoravEye";
 
 // Delays of 0 or 1 hundredth would spin the processor; such frames show this long.
-constexpr int kShortestFrameMs = 50;
 constexpr UINT_PTR kFirstAnimationTimer = 100;
 constexpr UINT kNoteFirstPaint = WM_APP + 1;
 constexpr UINT kDropReady = WM_APP + 2;
@@ -325,7 +325,7 @@ MainWindow::MainWindow(std::vector<Unit> &units, const std::vector<kc_picture> &
         f->height = u.picture.height;
         for (const GifFrame &frame : u.picture.frames) {
             f->normal.push_back(toBitmap(u.picture, frame));
-            f->delaysMs.push_back(std::max(kShortestFrameMs, frame.delayCentiseconds * 10));
+            f->delaysMs.push_back(std::max(policy::kShortestFrameMs, frame.delayCentiseconds * 10));
         }
         f->litWidth = u.litPicture.width;
         f->litHeight = u.litPicture.height;

@@ -1,4 +1,5 @@
 #include "kernel/win32/win_background_job.h"
+#include "kernel/core/window_policy.h"
 
 #include <commctrl.h>
 
@@ -37,15 +38,14 @@ HCURSOR busyCursor() {
     return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_APPSTARTING));
 }
 
-constexpr int kStripHeight = 4;
-constexpr COLORREF kTrack = RGB(0xC3, 0xC3, 0xC3);
-constexpr COLORREF kDone = RGB(0x2E, 0x9B, 0xFF);
+namespace stripRule = policy::progress_strip;
 
 // The strip's state, kept in its window: the part done in thousandths, or -1
-// while the whole is unknown and a short piece runs along it at `phase`.
+// while the whole is unknown and a short piece runs along it, `elapsedMs`
+// after the job began.
 struct StripState {
     LONG_PTR thousandths = 0;
-    long long phase = 0;
+    long long elapsedMs = 0;
 };
 
 constexpr wchar_t kStateProperty[] = L"RozoravStripState";
@@ -64,17 +64,15 @@ LRESULT CALLBACK stripProc(HWND strip, UINT message, WPARAM wParam, LPARAM lPara
         const int width = r.right;
         const auto *state = reinterpret_cast<const StripState *>(GetPropW(strip, kStateProperty));
         const LONG_PTR thousandths = state ? state->thousandths : 0;
-        HBRUSH track = CreateSolidBrush(kTrack);
-        HBRUSH done = CreateSolidBrush(kDone);
+        HBRUSH track = CreateSolidBrush(stripRule::kTrackColour);
+        HBRUSH done = CreateSolidBrush(stripRule::kDoneColour);
         FillRect(dc, &r, track);
         RECT part = r;
         if (thousandths >= 0) {
             part.right = static_cast<LONG>(width * thousandths / 1000);
         } else {
-            const int piece = std::max(1, width / 4);
-            const long long phase = state ? state->phase : 0;
-            part.left = static_cast<LONG>(phase % (width + piece)) - piece;
-            part.right = part.left + piece;
+            part.left = stripRule::runningPieceLeft(state ? state->elapsedMs : 0, width);
+            part.right = part.left + stripRule::runningPieceWidth(width);
         }
         FillRect(dc, &part, done);
         DeleteObject(track);
@@ -127,19 +125,19 @@ class ProgressStrip {
             return;
         RECT r;
         GetClientRect(window_, &r);
-        SetWindowPos(strip_, HWND_TOP, 0, r.bottom - kStripHeight, r.right, kStripHeight,
-                     SWP_NOACTIVATE);
+        SetWindowPos(strip_, HWND_TOP, 0, r.bottom - stripRule::kHeight, r.right,
+                     stripRule::kHeight, SWP_NOACTIVATE);
     }
     void setFraction(double fraction) { set(static_cast<LONG_PTR>(fraction * 1000), 0); }
-    void setRunning(long long phase) { set(-1, phase); }
+    void setRunning(long long elapsedMs) { set(-1, elapsedMs); }
 
   private:
-    void set(LONG_PTR thousandths, long long phase) {
+    void set(LONG_PTR thousandths, long long elapsedMs) {
         if (!strip_ || !IsWindow(strip_))
             return;
-        if (thousandths != state_.thousandths || phase != state_.phase) {
+        if (thousandths != state_.thousandths || elapsedMs != state_.elapsedMs) {
             state_.thousandths = thousandths;
-            state_.phase = phase;
+            state_.elapsedMs = elapsedMs;
             SetWindowLongPtrW(strip_, GWLP_USERDATA, thousandths);
             InvalidateRect(strip_, nullptr, FALSE);
         }
@@ -199,9 +197,9 @@ int32_t runJob(HWND window, kc_job job, void *context) {
     for (;;) {
         // A quit of the whole program stops the dispatching; the job still
         // has to end before its context goes away.
-        const DWORD woke =
-            quit ? WaitForSingleObject(ended, INFINITE)
-                 : MsgWaitForMultipleObjectsEx(1, &ended, 40, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD woke = quit ? WaitForSingleObject(ended, INFINITE)
+                                : MsgWaitForMultipleObjectsEx(1, &ended, stripRule::kTickMs,
+                                                              QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED)
             break;
         MSG msg;
@@ -215,7 +213,7 @@ int32_t runJob(HWND window, kc_job job, void *context) {
         }
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (!window || !IsWindow(window) || elapsed < 500)
+        if (!window || !IsWindow(window) || elapsed < stripRule::kDelayMs)
             continue;
         if (!strip)
             strip.emplace(window);
@@ -225,7 +223,7 @@ int32_t runJob(HWND window, kc_job job, void *context) {
         if (total)
             strip->setFraction(std::min(1.0, double(done) / double(total)));
         else
-            strip->setRunning(elapsed / 4); // about 250 pixels a second
+            strip->setRunning(elapsed);
     }
     worker.join();
     CloseHandle(ended);
