@@ -19,59 +19,25 @@ Session &Session::get() {
     return session;
 }
 
-bool Session::take(ProgramParts parts, std::string *why) {
-    if (!programFits(parts, why))
-        return false;
-    reset();
-    startProgramState(parts);
-    icons_ = parts.icons;
-    keepAlive_ = parts.image;
-    return keepUnits(parts, units_, why);
-}
-
 void Session::reset() {
     properties_.attach(nullptr);
     window_.reset();
-    keepAlive_.reset();
-    icons_.clear();
-    units_.clear();
-    lastDispatchedSize_ = {};
-    shutdown_.forget();
-    startFiles_.clear();
-    dropped_files::clear();
-}
-
-Unit *Session::unit(uint32_t id) {
-    for (Unit &u : units_)
-        if (u.def.id == id)
-            return &u;
-    return nullptr;
-}
-
-void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int32_t buttons) {
-    if (Unit *u = unit(unitId))
-        dispatchTo(*u, event, x, y, buttons, jobRunning());
+    forgetProgram();
 }
 
 int Session::showStartupWindow() {
     window_ = buildMainWindow(units_, icons_,
                               [this](uint32_t unit, int32_t event) { dispatch(unit, event); });
     properties_.attach(window_.get());
-    window_->onResized = [this](QSize size) {
-        if (size != lastDispatchedSize_) {
-            lastDispatchedSize_ = size;
-            dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
-        }
-    };
+    window_->onResized = [this](QSize size) { sized(size.width(), size.height()); };
     // Closing the start-up window ends the message loop.
     window_->onClosed = [] { QApplication::quit(); };
     window_->onEscape = [this] { dispatch(KC_WINDOW_UNIT, KC_EVENT_ESCAPE_PRESSED); };
     // The first sizing: the layout runs before the window is ever seen.
-    lastDispatchedSize_ = window_->size();
-    dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
+    sized(window_->width(), window_->height(), true);
     window_->show();
-    if (!startFiles_.empty())
-        filesDropped(KC_WINDOW_UNIT, std::exchange(startFiles_, {}), QPoint());
+    if (auto files = takeStartFiles(); !files.empty())
+        filesDropped(KC_WINDOW_UNIT, std::move(files), QPoint());
     return KC_OK;
 }
 
@@ -81,14 +47,7 @@ void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, QPoi
     if (!window_)
         return;
     QTimer::singleShot(0, window_.get(), [this, unitId, paths = std::move(paths), at]() mutable {
-        if (jobRunning())
-            return;
-        const Unit *u = unit(unitId);
-        const uint32_t target =
-            u && u->handlers.count(KC_EVENT_FILES_DROPPED) ? unitId : KC_WINDOW_UNIT;
-        dropped_files::hold(std::move(paths));
-        dispatch(target, KC_EVENT_FILES_DROPPED, at.x(), at.y(), 0);
-        dropped_files::clear();
+        deliverDrop(unitId, std::move(paths), at.x(), at.y());
     });
 }
 
@@ -100,15 +59,6 @@ void Session::exitProgram(int code) {
 
 int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
     return runCommand(cmd, args, count, result);
-}
-
-int32_t Session::readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
-    return readChecked(properties_, unit(control), window, property, out);
-}
-
-int32_t Session::writeProperty(uint32_t window, uint32_t control, int32_t property,
-                               const kc_value *value) {
-    return writeChecked(properties_, unit(control), window, property, value);
 }
 
 } // namespace kcore

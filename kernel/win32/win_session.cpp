@@ -22,48 +22,10 @@ Session &Session::get() {
     return session;
 }
 
-bool Session::take(ProgramParts parts, std::string *why) {
-    if (!programFits(parts, why))
-        return false;
-    reset();
-    startProgramState(parts);
-    icons_ = parts.icons;
-    keepAlive_ = parts.image;
-    return keepUnits(parts, units_, why);
-}
-
 void Session::reset() {
     properties_.attach(nullptr);
     window_.reset();
-    keepAlive_.reset();
-    icons_.clear();
-    units_.clear();
-    lastDispatchedSize_ = {};
-    shutdown_.forget();
-    dropped_files::clear();
-}
-
-Unit *Session::unit(uint32_t id) {
-    for (Unit &u : units_)
-        if (u.def.id == id)
-            return &u;
-    return nullptr;
-}
-
-void Session::dispatch(uint32_t unitId, int32_t event, int32_t x, int32_t y, int32_t buttons) {
-    if (Unit *u = unit(unitId))
-        dispatchTo(*u, event, x, y, buttons, jobRunning());
-}
-
-void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, POINT at) {
-    if (jobRunning())
-        return;
-    const Unit *u = unit(unitId);
-    const uint32_t target =
-        u && u->handlers.count(KC_EVENT_FILES_DROPPED) ? unitId : KC_WINDOW_UNIT;
-    dropped_files::hold(std::move(paths));
-    dispatch(target, KC_EVENT_FILES_DROPPED, at.x, at.y, 0);
-    dropped_files::clear();
+    forgetProgram();
 }
 
 void setStartFileSource(std::function<std::vector<std::string>()> source) {
@@ -77,22 +39,16 @@ int32_t Session::showStartupWindow() {
             dispatch(unit, event, x, y, buttons);
         });
     properties_.attach(window_.get());
-    window_->onResized = [this](SIZE size) {
-        if (size.cx != lastDispatchedSize_.cx || size.cy != lastDispatchedSize_.cy) {
-            lastDispatchedSize_ = size;
-            dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
-        }
-    };
+    window_->onResized = [this](SIZE size) { sized(size.cx, size.cy); };
     // Closing the start-up window ends the message loop.
     window_->onClosed = [] { PostQuitMessage(0); };
     window_->onFilesDropped = [this](uint32_t unit, std::vector<std::string> paths, POINT at) {
         filesDropped(unit, std::move(paths), at);
     };
     // The first sizing: the layout runs before the window is ever seen.
-    lastDispatchedSize_ = window_->size();
-    dispatch(KC_WINDOW_UNIT, KC_EVENT_SIZE_CHANGED);
+    sized(window_->size().cx, window_->size().cy, true);
     window_->show();
-    std::vector<std::string> files = startFileSource ? startFileSource() : std::move(startFiles_);
+    std::vector<std::string> files = startFileSource ? startFileSource() : takeStartFiles();
     if (!files.empty())
         window_->dropLater(KC_WINDOW_UNIT, std::move(files), POINT{0, 0});
     return KC_OK;
@@ -102,15 +58,6 @@ void Session::exitProgram(int32_t code) {
     runShutdown();
     reset();
     endProcess(code);
-}
-
-int32_t Session::readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
-    return readChecked(properties_, unit(control), window, property, out);
-}
-
-int32_t Session::writeProperty(uint32_t window, uint32_t control, int32_t property,
-                               const kc_value *value) {
-    return writeChecked(properties_, unit(control), window, property, value);
 }
 
 bool ensureApplication(std::string *why) {

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "kcore_abi.h"
-#include "kernel/core/gif_frames.h"
-#include "kernel/core/kept_properties.h"
+#include "kernel/core/unit_core.h"
 #include "kernel/win32/message_boxes.h"
 #include "kernel/win32/placement.h"
 #include "kernel/win32/settings.h"
@@ -27,16 +26,10 @@ struct Box {
     }
 };
 
-// What it keeps of its properties (text, colour, the dialog's state) comes
-// from the property list, through KeptProperties.
-struct Unit : KeptProperties {
-    kc_unit def{};       // as defined; its name, text and bindings are not used
-    std::string name;    // GBK
+// A unit as the Win32 window shows it.
+struct Unit : UnitCore {
     Box geometry;        // relative to the parent unit
     HWND edit = nullptr; // the edit control of an edit box
-    std::map<int32_t, kc_event_handler> handlers;
-    GifPicture picture;    // background picture, picture, or normal face
-    GifPicture litPicture; // graphic button: lit face
     bool visible = true;
 };
 
