@@ -1,6 +1,7 @@
 #include "kernel/core/file_io.h"
 #include "kernel/core/kernel_texts.h"
 
+#include "file_input.h"
 #include "file_output.h"
 #include "gbk.h"
 #include "kernel/core/blocks.h"
@@ -83,7 +84,8 @@ FileResult readWholeFile(const char *gbkPath) {
     const std::string path = localPath(gbkPath);
     if (path.empty())
         return failed(ENOENT);
-    int fd = openForReading(path);
+    // A FIFO opens without waiting for a writer, and is then refused below.
+    int fd = rozorav::files::openForReading(path, false);
     if (fd < 0)
         return failed(errno);
     struct stat st {};

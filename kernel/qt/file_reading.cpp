@@ -1,13 +1,8 @@
 #include "kernel/core/file_reading.h"
 
 #include <cstdio>
-#include <fcntl.h>
 
 namespace kcore {
-
-int openForReading(const std::string &utf8Path) {
-    return ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
 
 // MemAvailable of /proc/meminfo: what can be used without swapping out the rest.
 uint64_t availableMemory() {
