@@ -1,4 +1,4 @@
-#include "error.h"
+#include "image_error.h"
 
 namespace rozorav::image {
 
