@@ -22,6 +22,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "kc_command_list.h"
+#include "kc_property_list.h"
 #include "kc_service_list.h"
 
 #ifdef __cplusplus
@@ -117,30 +119,11 @@ typedef struct kc_value {
 
 /* ---- Properties ------------------------------------------------------------ */
 
-typedef enum kc_property {
-    KC_PROP_LEFT = 1,        /* integer */
-    KC_PROP_TOP = 2,         /* integer */
-    KC_PROP_WIDTH = 3,       /* integer */
-    KC_PROP_HEIGHT = 4,      /* integer */
-    KC_PROP_TEXT = 5,        /* text: caption of a label, content of an edit box */
-    KC_PROP_BACK_COLOUR = 6, /* integer 0x00BBGGRR */
-    KC_PROP_WINDOW_STATE = 7,/* integer: 1 normal, 2 minimised, 3 maximised */
-    KC_PROP_DIALOG_MODE = 8, /* integer: 0 open, 1 save */
-    KC_PROP_FILE_NAME = 9,   /* text: the dialog's chosen path (GB18030, which holds any name) */
-    /* text: the file types a dialog offers, Qt filter syntax joined by ";;"
-     * ("Pictures (*.png *.gif);;All files (*)"); empty offers any file.
-     * Writing it brings back the index chosen last time with the same text. */
-    KC_PROP_FILE_TYPES = 10,
-    /* integer >= 0: the offered type chosen, read after the dialog; after a
-     * write of KC_PROP_FILE_TYPES never chosen from, it reads -1 (the dialog
-     * then starts on the first type) */
-    KC_PROP_FILE_TYPE_INDEX = 11,
-    /* text: the path a save dialog proposes; empty: none. A save starts in
-     * that path's folder, or for a bare name (or none) in the folder of
-     * KC_PROP_FILE_NAME; an open starts there too, its name field empty.
-     * Choosing another type leaves the name field as it was. */
-    KC_PROP_PROPOSED_NAME = 12
-} kc_property;
+/* Generated from the one list in kc_property_list.h, where each property's
+ * kind, range and contract are written. */
+#define KC_PROPERTY_ENTRY(number, name, kind, low, high, kept, contract) KC_PROP_##name = number,
+typedef enum kc_property { KC_PROPERTY_LIST(KC_PROPERTY_ENTRY) } kc_property;
+#undef KC_PROPERTY_ENTRY
 
 #define KC_STATE_NORMAL 1
 #define KC_STATE_MINIMISED 2
@@ -148,47 +131,11 @@ typedef enum kc_property {
 
 /* ---- Commands -------------------------------------------------------------- */
 
-typedef enum kc_command {
-    /* (text path) -> buffer. Fails with a reason text when the file cannot be
-     * read whole; an existing empty file reads as the empty buffer. */
-    KC_CMD_READ_FILE = 1,
-    /* (text path, buffer) -> integer 1. Atomic: the target is replaced only by
-     * complete content. Fails with a reason text; the target is then untouched. */
-    KC_CMD_WRITE_FILE = 2,
-    /* (buffer) -> integer byte count */
-    KC_CMD_BUFFER_LENGTH = 3,
-    /* (buffer, integer n) -> buffer of the first n bytes (all when n > size, none when n <= 0) */
-    KC_CMD_LEFT_PART = 4,
-    /* (buffer, integer n) -> buffer of the last n bytes (same clamping) */
-    KC_CMD_RIGHT_PART = 5,
-    /* (text) -> buffer of the text's bytes, no terminator */
-    KC_CMD_TEXT_TO_BUFFER = 6,
-    /* (buffer, buffer separator, absent) -> list. Every position at which the
-     * separator starts is an occurrence, overlapping ones included; the pieces
-     * are the stretches before the first, between consecutive occurrences
-     * (empty where they touch or overlap) and after the last, the empty ones at
-     * either end kept. An empty separator gives the whole buffer as one piece. */
-    KC_CMD_SPLIT_BUFFER = 7,
-    /* (text, integer style, text path | absent) -> integer 1; modal, returns
-     * once closed. Style KC_BOX_PLAIN shows the text with one OK button;
-     * KC_BOX_OFFER_OPEN also offers to open the file at `path` (GB18030) with
-     * the desktop's default program, or its folder, and does so when chosen. */
-    KC_CMD_MESSAGE_BOX = 8,
-    /* (integer red, integer green, integer blue) -> integer 0x00BBGGRR */
-    KC_CMD_COLOUR = 9,
-    /* (control dialog) -> integer 1 when the user confirmed a file, else 0 */
-    KC_CMD_SHOW_DIALOG = 10,
-    /* (control window, absent) -> integer 1; closing the start-up window ends the loop */
-    KC_CMD_CLOSE_WINDOW = 11,
-    /* (integer seed | absent) -> integer 1; absent seeds from the system's entropy */
-    KC_CMD_SEED_RANDOM = 12,
-    /* (integer low, integer high) -> integer in [low, high] */
-    KC_CMD_RANDOM_INTEGER = 13,
-    /* () -> list: the paths of the files of the drop being handled, in the
-     * order dropped, each a buffer of its GB18030 bytes (no terminator); an
-     * empty list outside a drop. */
-    KC_CMD_DROPPED_FILES = 14
-} kc_command;
+/* Generated from the one list in kc_command_list.h, where each command's
+ * arguments, result and contract are written. */
+#define KC_COMMAND_ENTRY(number, name, body, kinds, doing, contract) KC_CMD_##name = number,
+typedef enum kc_command { KC_COMMAND_LIST(KC_COMMAND_ENTRY) } kc_command;
+#undef KC_COMMAND_ENTRY
 
 /* Styles of KC_CMD_MESSAGE_BOX. */
 #define KC_BOX_PLAIN 0

@@ -54,6 +54,18 @@ bool failed(const char *call, int32_t status, const kc_value &result, Outcome<T>
     return true;
 }
 
+// What the program was doing when it ran `command`, from the command list.
+const char *doing(kc_command command) {
+    switch (command) {
+#define ROZORAV_DOING(number, name, body, kinds, doing, contract)                                  \
+    case KC_CMD_##name:                                                                            \
+        return doing;
+        KC_COMMAND_LIST(ROZORAV_DOING)
+#undef ROZORAV_DOING
+    }
+    return "running a command";
+}
+
 struct Ran {
     int32_t status;
     kc_value result;
@@ -67,9 +79,9 @@ Ran run(kc_command command, std::initializer_list<kc_value> args) {
 }
 
 // A command that succeeds in a correct program that has memory to spare.
-kc_value runOrEnd(const char *call, kc_command command, std::initializer_list<kc_value> args) {
+kc_value runOrEnd(kc_command command, std::initializer_list<kc_value> args) {
     Ran r = run(command, args);
-    requireOk(call, r.status, r.result);
+    requireOk(doing(command), r.status, r.result);
     return r.result;
 }
 
@@ -128,7 +140,7 @@ void writeText(uint32_t unit, kc_property property, const char *gbk) {
 Outcome<Buffer> readFile(const char *path) {
     Ran r = run(KC_CMD_READ_FILE, {text(path)});
     Outcome<Buffer> o;
-    if (!failed("reading a file", r.status, r.result, &o))
+    if (!failed(doing(KC_CMD_READ_FILE), r.status, r.result, &o))
         o.value = bufferResult(r.result);
     return o;
 }
@@ -136,71 +148,65 @@ Outcome<Buffer> readFile(const char *path) {
 Outcome<bool> writeFile(const char *path, const kc_buffer *content) {
     Ran r = run(KC_CMD_WRITE_FILE, {text(path), buffer(content)});
     Outcome<bool> o;
-    o.value = !failed("writing a file", r.status, r.result, &o);
+    o.value = !failed(doing(KC_CMD_WRITE_FILE), r.status, r.result, &o);
     return o;
 }
 
 uint64_t bufferLength(const kc_buffer *b) {
-    kc_value r = runOrEnd("measuring a buffer", KC_CMD_BUFFER_LENGTH, {buffer(b)});
+    kc_value r = runOrEnd(KC_CMD_BUFFER_LENGTH, {buffer(b)});
     return r.tag == KC_INTEGER ? static_cast<uint64_t>(r.as.integer) : 0;
 }
 
 Buffer leftPart(const kc_buffer *b, int64_t n) {
-    return bufferResult(runOrEnd("cutting a buffer", KC_CMD_LEFT_PART, {buffer(b), integer(n)}));
+    return bufferResult(runOrEnd(KC_CMD_LEFT_PART, {buffer(b), integer(n)}));
 }
 
 Buffer rightPart(const kc_buffer *b, int64_t n) {
-    return bufferResult(runOrEnd("cutting a buffer", KC_CMD_RIGHT_PART, {buffer(b), integer(n)}));
+    return bufferResult(runOrEnd(KC_CMD_RIGHT_PART, {buffer(b), integer(n)}));
 }
 
 Buffer textToBuffer(const char *gbk) {
-    return bufferResult(
-        runOrEnd("turning a text into a buffer", KC_CMD_TEXT_TO_BUFFER, {text(gbk)}));
+    return bufferResult(runOrEnd(KC_CMD_TEXT_TO_BUFFER, {text(gbk)}));
 }
 
 BufferList split(const kc_buffer *b, const kc_buffer *separator) {
-    kc_value r = runOrEnd("splitting a buffer", KC_CMD_SPLIT_BUFFER,
-                          {buffer(b), buffer(separator), absent()});
+    kc_value r = runOrEnd(KC_CMD_SPLIT_BUFFER, {buffer(b), buffer(separator), absent()});
     return r.tag == KC_LIST ? BufferList(r.as.list) : BufferList();
 }
 
 BufferList droppedFiles() {
-    kc_value r = runOrEnd("handing out the dropped files", KC_CMD_DROPPED_FILES, {});
+    kc_value r = runOrEnd(KC_CMD_DROPPED_FILES, {});
     return r.tag == KC_LIST ? BufferList(r.as.list) : BufferList();
 }
 
 void messageBox(const char *gbk) {
-    runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX,
-             {text(gbk), integer(KC_BOX_PLAIN), absent()});
+    runOrEnd(KC_CMD_MESSAGE_BOX, {text(gbk), integer(KC_BOX_PLAIN), absent()});
 }
 
 void offerToOpen(const char *gbk, const char *path) {
-    runOrEnd("showing a message box", KC_CMD_MESSAGE_BOX,
-             {text(gbk), integer(KC_BOX_OFFER_OPEN), text(path)});
+    runOrEnd(KC_CMD_MESSAGE_BOX, {text(gbk), integer(KC_BOX_OFFER_OPEN), text(path)});
 }
 
 uint32_t colour(int red, int green, int blue) {
-    kc_value r =
-        runOrEnd("making a colour", KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
+    kc_value r = runOrEnd(KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
     return r.tag == KC_INTEGER ? static_cast<uint32_t>(r.as.integer) : 0;
 }
 
 bool showDialog(uint32_t dialog) {
-    kc_value r = runOrEnd("showing a dialog", KC_CMD_SHOW_DIALOG, {control(dialog)});
+    kc_value r = runOrEnd(KC_CMD_SHOW_DIALOG, {control(dialog)});
     return r.tag == KC_INTEGER && r.as.integer == 1;
 }
 
 void closeWindow(uint32_t window) {
-    runOrEnd("closing the window", KC_CMD_CLOSE_WINDOW, {control(window), absent()});
+    runOrEnd(KC_CMD_CLOSE_WINDOW, {control(window), absent()});
 }
 
 void seedRandom() {
-    runOrEnd("seeding random numbers", KC_CMD_SEED_RANDOM, {absent()});
+    runOrEnd(KC_CMD_SEED_RANDOM, {absent()});
 }
 
 int64_t randomInteger(int64_t low, int64_t high) {
-    kc_value r =
-        runOrEnd("drawing a random number", KC_CMD_RANDOM_INTEGER, {integer(low), integer(high)});
+    kc_value r = runOrEnd(KC_CMD_RANDOM_INTEGER, {integer(low), integer(high)});
     return r.tag == KC_INTEGER ? r.as.integer : low;
 }
 

@@ -1,6 +1,6 @@
 // The files named when the program was started, from the process's own
 // command line in UTF-16.
-#include "command_line.h"
+#include "kernel/core/command_line.h"
 
 #include "wide_text.h"
 

@@ -1,4 +1,4 @@
-#include "image_loader.h"
+#include "kernel/core/image_loader.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // and nothing flickers; edit boxes are EDIT children.
 #pragma once
 
-#include "win_unit.h"
+#include "kernel/win32/win_unit.h"
 
 #include <windows.h>
 
@@ -84,8 +84,15 @@ class MainWindow {
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     LRESULT handleEdit(HWND edit, UINT message, WPARAM w, LPARAM l);
 
+    // The window's own messages (window_messages.cpp), with its private parts at hand.
+    struct Messages;
+
   private:
     struct Frames;
+    void makeWindow();
+    void makeControls();
+    void setIcons(const std::vector<kc_picture> &icons);
+    void decodePictures();
     Box absolute(const Unit &u) const; // in client coordinates, clipped by parents
     bool shown(const Unit &u) const;   // visible with all its parents
     Unit *unitById(uint32_t id) const;

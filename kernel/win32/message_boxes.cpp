@@ -1,7 +1,8 @@
-#include "message_boxes.h"
+#include "kernel/win32/message_boxes.h"
+#include "kernel/core/kernel_texts.h"
 
-#include "path_parts.h"
-#include "win_text.h"
+#include "kernel/win32/win_path_parts.h"
+#include "kernel/win32/win_text.h"
 
 #include <shellapi.h>
 
@@ -187,7 +188,7 @@ int askOffer(HWND parent, OfferLayout layout) {
 void showMessage(HWND parent, std::string_view gbk) {
     const std::wstring text = fromGbk(gbk);
     if (answerer()) {
-        answerer()({text, {L"确定"}});
+        answerer()({text, {fromGbk(kernelText(KernelText::Ok))}});
         return;
     }
     MessageBoxW(parent, text.c_str(), kTitle, MB_OK | modality(parent));
@@ -195,13 +196,18 @@ void showMessage(HWND parent, std::string_view gbk) {
 
 bool askYesNo(HWND parent, const std::wstring &question) {
     if (answerer())
-        return answerer()({question, {L"是", L"否"}}) == 0;
+        return answerer()({question,
+                           {fromGbk(kernelText(KernelText::Yes)),
+                            fromGbk(kernelText(KernelText::No))}}) == 0;
     return MessageBoxW(parent, question.c_str(), kTitle,
                        MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | modality(parent)) == IDYES;
 }
 
 void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030) {
-    OfferLayout layout{fromGbk(gbk), {L"打开图片", L"打开所在文件夹", L"关闭"}};
+    OfferLayout layout{fromGbk(gbk),
+                       {fromGbk(kernelText(KernelText::OpenPicture)),
+                        fromGbk(kernelText(KernelText::OpenFolder)),
+                        fromGbk(kernelText(KernelText::Close))}};
     const int chosen = answerer() ? answerer()({layout.text, layout.buttons})
                                   : askOffer(parent, std::move(layout));
     if (chosen != 0 && chosen != 1)

@@ -1,9 +1,10 @@
-#include "placement.h"
+#include "kernel/win32/placement.h"
+#include "kernel/core/window_policy.h"
 
 namespace kcore {
 
 bool grippable(POINT topLeft) {
-    const POINT grip{topLeft.x + 30, topLeft.y + 12};
+    const POINT grip{topLeft.x + policy::kGripX, topLeft.y + policy::kGripY};
     return MonitorFromPoint(grip, MONITOR_DEFAULTTONULL) != nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "win_text.h"
+#include "kernel/win32/win_text.h"
 
 #include "wide_text.h"
 

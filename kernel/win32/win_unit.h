@@ -1,13 +1,13 @@
 // What the Win32 kernel keeps of one unit of the window definition.
 #pragma once
 
-#include "gif_frames.h"
 #include "kcore_abi.h"
-#include "background_job.h"
-#include "dialogs.h"
-#include "message_boxes.h"
-#include "placement.h"
-#include "settings.h"
+#include "kernel/core/unit_core.h"
+#include "kernel/win32/message_boxes.h"
+#include "kernel/win32/placement.h"
+#include "kernel/win32/settings.h"
+#include "kernel/win32/win_background_job.h"
+#include "kernel/win32/win_dialogs.h"
 #include "window_unit.h"
 
 #include <windows.h>
@@ -26,21 +26,10 @@ struct Box {
     }
 };
 
-struct Unit {
-    kc_unit def{};    // as defined; its name, text and bindings are not used
-    std::string name; // GBK
-    std::string text; // GBK: caption, content or title
-    Box geometry;     // relative to the parent unit
-    uint32_t backColour = KC_COLOUR_DEFAULT;
-    HWND edit = nullptr;      // the edit control of an edit box
-    int64_t dialogMode = 0;   // common dialog
-    std::string fileName;     // common dialog: GB18030 path
-    std::string fileTypes;    // common dialog: offered types, GBK, ";;"-joined
-    int64_t typeIndex = 0;    // common dialog: the type chosen
-    std::string proposedName; // common dialog: GB18030 path a save proposes
-    std::map<int32_t, kc_event_handler> handlers;
-    GifPicture picture;    // background picture, picture, or normal face
-    GifPicture litPicture; // graphic button: lit face
+// A unit as the Win32 window shows it.
+struct Unit : UnitCore {
+    Box geometry;        // relative to the parent unit
+    HWND edit = nullptr; // the edit control of an edit box
     bool visible = true;
 };
 

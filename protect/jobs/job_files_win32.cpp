@@ -1,4 +1,5 @@
 #include "job_files.h"
+#include "windows_errors.h"
 
 #include "wide_text.h"
 
@@ -15,36 +16,6 @@ namespace {
 constexpr size_t kCopyBuffer = 1 << 20;
 // Input that cannot be read where it lies (a pipe, a device) is held whole.
 constexpr uint64_t kInMemoryInputLimit = uint64_t{16} << 20;
-
-// The errno value whose description fits a Windows error best, for messages.
-int errnoOf(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_DRIVE:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return EMFILE;
-    default:
-        return EIO;
-    }
-}
 
 // The tool's file names are UTF-8 here; the system takes UTF-16.
 std::optional<std::wstring> systemPath(const std::string &path) {
@@ -104,12 +75,12 @@ InputFile::InputFile(Language language, std::string path)
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw cannotRead(errnoOf(GetLastError()));
+        throw cannotRead(files::errnoOfWindowsError(GetLastError()));
     handle_ = file;
     if (GetFileType(file) == FILE_TYPE_DISK) {
         if (!versionOf(file, opened_.volume, opened_.index, opened_.size, opened_.written,
                        opened_.readOnly))
-            throw cannotRead(errnoOf(GetLastError()));
+            throw cannotRead(files::errnoOfWindowsError(GetLastError()));
         size_ = opened_.size;
         return;
     }
@@ -118,7 +89,7 @@ InputFile::InputFile(Language language, std::string path)
     for (;;) {
         size_t got = 0;
         if (!readSome(file, buffer, sizeof buffer, got))
-            throw cannotRead(errnoOf(GetLastError()));
+            throw cannotRead(files::errnoOfWindowsError(GetLastError()));
         if (got == 0)
             break;
         if (content_.size() + got > kInMemoryInputLimit)
@@ -147,8 +118,10 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
     }
     size_t got = 0;
     if (!readSome(handleOf(handle_), buffer.data(), buffer.size(), got))
-        throw JobError{exitFile, message(language_, Text::cannotRead,
-                                         {path_, cause(language_, errnoOf(GetLastError()))})};
+        throw JobError{
+            exitFile,
+            message(language_, Text::cannotRead,
+                    {path_, cause(language_, files::errnoOfWindowsError(GetLastError()))})};
     return got;
 }
 
@@ -156,8 +129,10 @@ void InputFile::rewind() {
     position_ = 0;
     LARGE_INTEGER start{};
     if (!inMemory_ && !SetFilePointerEx(handleOf(handle_), start, nullptr, FILE_BEGIN))
-        throw JobError{exitFile, message(language_, Text::cannotRead,
-                                         {path_, cause(language_, errnoOf(GetLastError()))})};
+        throw JobError{
+            exitFile,
+            message(language_, Text::cannotRead,
+                    {path_, cause(language_, files::errnoOfWindowsError(GetLastError()))})};
 }
 
 void InputFile::checkUnchanged() const {
@@ -225,7 +200,8 @@ void AtomicOutput::copyFrom(const InputFile &input, uint64_t offset, uint64_t le
             GetLastError() != ERROR_HANDLE_EOF)
             throw JobError{exitFile,
                            message(language_, Text::cannotRead,
-                                   {input.path(), cause(language_, errnoOf(GetLastError()))})};
+                                   {input.path(),
+                                    cause(language_, files::errnoOfWindowsError(GetLastError()))})};
         if (got == 0)
             throw input.changedError();
         write(std::span(buffer).first(got));
@@ -246,7 +222,7 @@ void removeFile(Language language, const std::string &path) {
     if (wide && DeleteFileW(wide->c_str()))
         return;
     if (wide)
-        errorNumber = errnoOf(GetLastError());
+        errorNumber = files::errnoOfWindowsError(GetLastError());
     throw JobError{exitFile,
                    message(language, Text::cannotRemove, {path, cause(language, errorNumber)})};
 }

@@ -94,10 +94,6 @@ bool convertSecret(std::string_view input, const char *from, const char *to, Sec
     return ok;
 }
 
-int openForReading(const std::string &path) {
-    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
 bool isTerminal(std::FILE *stream) {
     return isatty(fileno(stream)) == 1;
 }

@@ -4,6 +4,7 @@
 // platform_win32.cpp.
 #pragma once
 
+#include "file_input.h"
 #include "job_messages.h"
 #include "secret_text.h"
 
@@ -42,8 +43,10 @@ void useTextEncoding(const char *codeset);
 bool convertSecret(std::string_view input, const char *from, const char *to, SecretText &out);
 
 // Opens `path` (in textEncoding()) for reading as a C runtime descriptor, in
-// binary; -1 with errno set when it cannot be opened.
-int openForReading(const std::string &path);
+// binary; -1 with errno set when it cannot be opened (files::openForReading).
+inline int openForReading(const std::string &path) {
+    return files::openForReading(path);
+}
 
 // True when `stream` (stdout or stderr) is a terminal or console.
 bool isTerminal(std::FILE *stream);

@@ -154,15 +154,6 @@ bool convertSecret(std::string_view input, const char *from, const char *to, Sec
     return fromWideSecret(text, target, out);
 }
 
-int openForReading(const std::string &path) {
-    const std::optional<std::wstring> wide = wide::toWide(path, wide::kUtf8);
-    if (!wide || wide->empty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    return _wopen(wide->c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-
 bool isTerminal(std::FILE *stream) {
     return consoleOf(stream) != nullptr;
 }

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 namespace rozorav::files {
+
+int openForReading(const std::string &utf8Path, bool waitForWriter) {
+    return ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | (waitForWriter ? 0 : O_NONBLOCK));
+}
 
 bool sizeIsReliable(int fd, const struct stat &info) {
     if (!S_ISREG(info.st_mode) || info.st_size <= 0)

@@ -6,10 +6,18 @@
 #include "file_output.h"
 
 #include <cstdint>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace rozorav::files {
+
+// Opens the existing file at `utf8Path` for reading, in binary: a C runtime
+// descriptor, or -1 with errno set. The one opening of a user's file for
+// reading, for the window and the tool alike. Without `waitForWriter`, a FIFO
+// with no writer yet opens at once instead of waiting (its reads then do not
+// wait either): for callers that look at what was opened before they read.
+int openForReading(const std::string &utf8Path, bool waitForWriter = true);
 
 // Whether 'info' (the fstat of 'fd') gives the content's length: a regular file
 // with a size above 0 outside the kernel's pseudo file systems.

@@ -1,4 +1,5 @@
 #include "file_output.h"
+#include "windows_errors.h"
 
 #include "target_rules.h"
 
@@ -24,40 +25,8 @@ Outcome systemFailure(int errorNumber) {
     return {Failure::system, errorNumber};
 }
 
-// The callers report errno values; Windows' own codes are mapped to the closest.
-int errnoFor(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EBUSY;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-        return EINVAL;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    default:
-        return EIO;
-    }
-}
-
 Outcome lastFailure() {
-    return systemFailure(errnoFor(GetLastError()));
+    return systemFailure(errnoOfWindowsError(GetLastError()));
 }
 
 bool isSeparator(char c) {
@@ -258,7 +227,7 @@ Outcome AtomicFile::commit() {
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return fail({Failure::exists, 0});
-        return fail(systemFailure(errnoFor(error)));
+        return fail(systemFailure(errnoOfWindowsError(error)));
     }
     temporaryName_.clear();
     temporaryPath_.clear();

@@ -3,7 +3,7 @@
 // and empty views from then on.
 #pragma once
 
-#include "error.h"
+#include "image_error.h"
 
 #include <bit>
 #include <cstdint>

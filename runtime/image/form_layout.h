@@ -3,7 +3,7 @@
 #pragma once
 
 #include "colour.h"
-#include "error.h"
+#include "image_error.h"
 #include "kcore_abi.h"
 #include "record_io.h"
 #include "window_definition.h"

@@ -13,7 +13,7 @@
 // and the writer and the reader both walk that description.
 #pragma once
 
-#include "error.h"
+#include "image_error.h"
 #include "kcore_abi.h"
 #include "service_slots.h"
 #include "window_definition.h"

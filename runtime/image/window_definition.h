@@ -4,7 +4,7 @@
 // the writer and the reader both walk that description.
 #pragma once
 
-#include "error.h"
+#include "image_error.h"
 #include "kcore_abi.h"
 #include "window_unit.h"
 

@@ -1,6 +1,8 @@
 #include "fake_kernel.h"
 
+#include "kernel/core/command_table.h"
 #include "kernel_calls.h"
+#include "units.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,18 +22,18 @@ std::string textArg(const kc_value &v) {
     return v.tag == KC_TEXT && v.as.text ? v.as.text : "";
 }
 
-int32_t readProperty(uint32_t, uint32_t unit, int32_t property, kc_value *out) {
+// Reads and writes are checked by the kernel's own rules; the values live in
+// the kernel's maps, by the kind the property list gives them.
+int32_t readProperty(uint32_t window, uint32_t unit, int32_t property, kc_value *out) {
     Kernel &k = *Kernel::current;
+    const auto rule = out ? kcore::propertyCallFits(window, property, nullptr) : std::nullopt;
+    if (!rule)
+        return KC_BAD_CALL;
     *out = kc_value{};
-    auto t = k.texts.find({unit, property});
-    if (t != k.texts.end() || property == KC_PROP_TEXT || property == KC_PROP_FILE_NAME) {
+    if (rule->text) {
         if (property == KC_PROP_TEXT && k.unreadableText.count(unit))
             return KC_FAILED;
-        std::string s = t != k.texts.end() ? t->second : "";
-        auto *block = static_cast<char *>(k.allocate(s.size() + 1));
-        std::memcpy(block, s.c_str(), s.size() + 1);
-        out->tag = KC_TEXT;
-        out->as.text = block;
+        *out = k.textResult(k.text(unit, property));
         return KC_OK;
     }
     out->tag = KC_INTEGER;
@@ -39,9 +41,12 @@ int32_t readProperty(uint32_t, uint32_t unit, int32_t property, kc_value *out) {
     return KC_OK;
 }
 
-int32_t writeProperty(uint32_t, uint32_t unit, int32_t property, const kc_value *value) {
+int32_t writeProperty(uint32_t window, uint32_t unit, int32_t property, const kc_value *value) {
     Kernel &k = *Kernel::current;
-    if (value->tag == KC_TEXT || value->tag == KC_ABSENT) {
+    const auto rule = value ? kcore::propertyCallFits(window, property, value) : std::nullopt;
+    if (!rule)
+        return KC_BAD_CALL;
+    if (rule->text) {
         k.texts[{unit, property}] = textArg(*value);
         if (property == KC_PROP_FILE_TYPES)
             k.integers[{unit, KC_PROP_FILE_TYPE_INDEX}] = k.rememberedTypeIndex[textArg(*value)];
@@ -197,127 +202,190 @@ kc_value Kernel::bufferResult(const std::string &s) {
     return v;
 }
 
+kc_value Kernel::integerResult(int64_t v) {
+    kc_value r{};
+    r.tag = KC_INTEGER;
+    r.as.integer = v;
+    return r;
+}
+
+namespace commands {
+
+// A command of the list that the fake has no body for is refused
+// (KC_BAD_CALL): these null bodies stand in until one is written below.
+#define FAKE_NO_BODY(number, name, body, kinds, doing, contract)                                   \
+    [[maybe_unused]] constexpr kcore::CommandBody body = nullptr;
+KC_COMMAND_LIST(FAKE_NO_BODY)
+#undef FAKE_NO_BODY
+
+// The fake's bodies of the commands, run by the kernel's own table after its
+// checks of every argument.
+namespace bodies {
+std::string bytes(const kcore::Args &args, uint32_t i) {
+    return Kernel::bytesOf(args.buffer(i));
+}
+
+int32_t readFile(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    const std::string path = args.text(0);
+    const std::string content = k.file(path);
+    if (k.unreadable.count(path) || content == "<none>") {
+        *result = k.textResult("cannot read");
+        return KC_FAILED;
+    }
+    *result = k.bufferResult(content);
+    return KC_OK;
+}
+
+int32_t writeFile(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    const std::string path = args.text(0);
+    if (k.unwritable.count(path)) {
+        *result = k.textResult("cannot write");
+        return KC_FAILED;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes(args, 1);
+    if (!out.flush()) {
+        *result = k.textResult("cannot write");
+        return KC_FAILED;
+    }
+    ++k.writes;
+    *result = Kernel::integerResult(1);
+    return KC_OK;
+}
+
+int32_t bufferLength(const kcore::Args &args, kc_value *result) {
+    *result = Kernel::integerResult(static_cast<int64_t>(bytes(args, 0).size()));
+    return KC_OK;
+}
+
+size_t clampedCount(const kcore::Args &args, const std::string &b) {
+    return static_cast<size_t>(
+        std::clamp<int64_t>(args.integer(1), 0, static_cast<int64_t>(b.size())));
+}
+
+int32_t leftPart(const kcore::Args &args, kc_value *result) {
+    const std::string b = bytes(args, 0);
+    *result = Kernel::current->bufferResult(b.substr(0, clampedCount(args, b)));
+    return KC_OK;
+}
+
+int32_t rightPart(const kcore::Args &args, kc_value *result) {
+    const std::string b = bytes(args, 0);
+    *result = Kernel::current->bufferResult(b.substr(b.size() - clampedCount(args, b)));
+    return KC_OK;
+}
+
+int32_t textToBuffer(const kcore::Args &args, kc_value *result) {
+    *result = Kernel::current->bufferResult(args.text(0));
+    return KC_OK;
+}
+
+// Plain search, every start position counted.
+int32_t splitBuffer(const kcore::Args &args, kc_value *result) {
+    const std::string b = bytes(args, 0), sep = bytes(args, 1);
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    if (!sep.empty()) {
+        for (size_t at = b.find(sep); at != std::string::npos; at = b.find(sep, at + 1)) {
+            pieces.push_back(at > start ? b.substr(start, at - start) : "");
+            start = std::max(start, at + sep.size());
+        }
+    }
+    pieces.push_back(start < b.size() ? b.substr(start) : "");
+    *result = Kernel::current->listResult(pieces);
+    return KC_OK;
+}
+
+int32_t droppedFiles(const kcore::Args &, kc_value *result) {
+    *result = Kernel::current->listResult(Kernel::current->dropped);
+    return KC_OK;
+}
+
+int32_t messageBox(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    k.messages.push_back(args.text(0));
+    if (args.optionalInteger(1) == KC_BOX_OFFER_OPEN)
+        k.offeredToOpen.push_back(args.text(2));
+    *result = Kernel::integerResult(1);
+    return KC_OK;
+}
+
+int32_t colour(const kcore::Args &args, kc_value *result) {
+    *result =
+        Kernel::integerResult(args.integer(0) | (args.integer(1) << 8) | (args.integer(2) << 16));
+    return KC_OK;
+}
+
+int32_t showDialog(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    const uint32_t dialog = args.control(0);
+    k.dialogModesShown.push_back(k.integer(dialog, KC_PROP_DIALOG_MODE));
+    k.dialogsShown.push_back(
+        {k.integer(dialog, KC_PROP_DIALOG_MODE), k.text(dialog, KC_PROP_FILE_TYPES),
+         k.text(dialog, KC_PROP_PROPOSED_NAME), k.integer(dialog, KC_PROP_FILE_TYPE_INDEX)});
+    if (k.dialogAnswers.empty()) {
+        *result = Kernel::integerResult(0);
+        return KC_OK;
+    }
+    const DialogAnswer a = k.dialogAnswers.front();
+    k.dialogAnswers.pop_front();
+    if (a.confirm) {
+        k.texts[{dialog, KC_PROP_FILE_NAME}] = a.fileName;
+        k.integers[{dialog, KC_PROP_FILE_TYPE_INDEX}] = a.typeIndex;
+        k.rememberedTypeIndex[k.text(dialog, KC_PROP_FILE_TYPES)] = a.typeIndex;
+    }
+    *result = Kernel::integerResult(a.confirm ? 1 : 0);
+    return KC_OK;
+}
+
+int32_t closeWindow(const kcore::Args &, kc_value *result) {
+    Kernel::current->calls.push_back("close_window");
+    *result = Kernel::integerResult(1);
+    return KC_OK;
+}
+
+int32_t seedRandom(const kcore::Args &args, kc_value *result) {
+    Kernel::current->seededWithoutValue = !args.optionalInteger(0);
+    *result = Kernel::integerResult(1);
+    return KC_OK;
+}
+
+int32_t randomInteger(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    k.randomBounds.push_back({args.integer(0), args.integer(1)});
+    int64_t v = args.integer(0);
+    if (!k.randomAnswers.empty()) {
+        v = k.randomAnswers.front();
+        k.randomAnswers.pop_front();
+    }
+    *result = Kernel::integerResult(v);
+    return KC_OK;
+}
+
+#define FAKE_BODY(number, name, body, kinds, doing, contract) b.body = body;
+kcore::CommandBodies all() {
+    kcore::CommandBodies b;
+    KC_COMMAND_LIST(FAKE_BODY)
+    return b;
+}
+#undef FAKE_BODY
+
+} // namespace bodies
+} // namespace commands
+
+namespace {
+
+bool isDialog(uint32_t control) {
+    return Kernel::current->dialogs.count(control) != 0;
+}
+
+} // namespace
+
 int32_t Kernel::command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
-    auto arg = [&](uint32_t i) { return i < count ? args[i] : kc_value{}; };
-    auto bytes = [&](uint32_t i) {
-        return arg(i).tag == KC_BUFFER ? bytesOf(arg(i).as.buffer) : std::string();
-    };
-    auto integerResult = [&](int64_t v) {
-        *result = kc_value{};
-        result->tag = KC_INTEGER;
-        result->as.integer = v;
-    };
-    *result = kc_value{};
-    switch (cmd) {
-    case KC_CMD_READ_FILE: {
-        std::string path = textArg(arg(0));
-        const std::string content = file(path);
-        if (unreadable.count(path) || content == "<none>") {
-            *result = textResult("cannot read");
-            return KC_FAILED;
-        }
-        *result = bufferResult(content);
-        return KC_OK;
-    }
-    case KC_CMD_WRITE_FILE: {
-        std::string path = textArg(arg(0));
-        if (unwritable.count(path)) {
-            *result = textResult("cannot write");
-            return KC_FAILED;
-        }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes(1);
-        if (!out.flush()) {
-            *result = textResult("cannot write");
-            return KC_FAILED;
-        }
-        ++writes;
-        integerResult(1);
-        return KC_OK;
-    }
-    case KC_CMD_BUFFER_LENGTH:
-        integerResult(static_cast<int64_t>(bytes(0).size()));
-        return KC_OK;
-    case KC_CMD_LEFT_PART:
-    case KC_CMD_RIGHT_PART: {
-        std::string b = bytes(0);
-        auto n = static_cast<size_t>(
-            std::clamp<int64_t>(arg(1).as.integer, 0, static_cast<int64_t>(b.size())));
-        *result = bufferResult(cmd == KC_CMD_LEFT_PART ? b.substr(0, n) : b.substr(b.size() - n));
-        return KC_OK;
-    }
-    case KC_CMD_TEXT_TO_BUFFER:
-        *result = bufferResult(textArg(arg(0)));
-        return KC_OK;
-    case KC_CMD_SPLIT_BUFFER: {
-        // Plain search, every start position counted.
-        std::string b = bytes(0), sep = bytes(1);
-        std::vector<std::string> pieces;
-        size_t start = 0;
-        if (!sep.empty()) {
-            for (size_t at = b.find(sep); at != std::string::npos; at = b.find(sep, at + 1)) {
-                pieces.push_back(at > start ? b.substr(start, at - start) : "");
-                start = std::max(start, at + sep.size());
-            }
-        }
-        pieces.push_back(start < b.size() ? b.substr(start) : "");
-        *result = listResult(pieces);
-        return KC_OK;
-    }
-    case KC_CMD_DROPPED_FILES:
-        *result = listResult(dropped);
-        return KC_OK;
-    case KC_CMD_MESSAGE_BOX:
-        messages.push_back(textArg(arg(0)));
-        if (arg(1).tag == KC_INTEGER && arg(1).as.integer == KC_BOX_OFFER_OPEN)
-            offeredToOpen.push_back(textArg(arg(2)));
-        integerResult(1);
-        return KC_OK;
-    case KC_CMD_COLOUR:
-        integerResult((arg(0).as.integer & 0xFF) | ((arg(1).as.integer & 0xFF) << 8) |
-                      ((arg(2).as.integer & 0xFF) << 16));
-        return KC_OK;
-    case KC_CMD_SHOW_DIALOG: {
-        uint32_t dialog = arg(0).as.control;
-        dialogModesShown.push_back(integer(dialog, KC_PROP_DIALOG_MODE));
-        dialogsShown.push_back(
-            {integer(dialog, KC_PROP_DIALOG_MODE), text(dialog, KC_PROP_FILE_TYPES),
-             text(dialog, KC_PROP_PROPOSED_NAME), integer(dialog, KC_PROP_FILE_TYPE_INDEX)});
-        if (dialogAnswers.empty()) {
-            integerResult(0);
-            return KC_OK;
-        }
-        DialogAnswer a = dialogAnswers.front();
-        dialogAnswers.pop_front();
-        if (a.confirm) {
-            texts[{dialog, KC_PROP_FILE_NAME}] = a.fileName;
-            integers[{dialog, KC_PROP_FILE_TYPE_INDEX}] = a.typeIndex;
-            rememberedTypeIndex[text(dialog, KC_PROP_FILE_TYPES)] = a.typeIndex;
-        }
-        integerResult(a.confirm ? 1 : 0);
-        return KC_OK;
-    }
-    case KC_CMD_CLOSE_WINDOW:
-        calls.push_back("close_window");
-        integerResult(1);
-        return KC_OK;
-    case KC_CMD_SEED_RANDOM:
-        seededWithoutValue = arg(0).tag == KC_ABSENT;
-        integerResult(1);
-        return KC_OK;
-    case KC_CMD_RANDOM_INTEGER: {
-        randomBounds.push_back({arg(0).as.integer, arg(1).as.integer});
-        int64_t v = arg(0).as.integer;
-        if (!randomAnswers.empty()) {
-            v = randomAnswers.front();
-            randomAnswers.pop_front();
-        }
-        integerResult(v);
-        return KC_OK;
-    }
-    default:
-        return KC_BAD_CALL;
-    }
+    static const kcore::CommandBodies bodies = commands::bodies::all();
+    return kcore::runCommand(bodies, &isDialog, cmd, args, count, result);
 }
 
 } // namespace fake

@@ -1,9 +1,12 @@
-// A kernel library made of test functions: properties in a map, files in
-// memory, scripted dialogs, recorded message boxes, and a ledger of every
-// block handed out so tests can check that each is released exactly once.
+// A kernel library made of test functions behind the real kernel's checks
+// and command table (a call that does not fit is refused with KC_BAD_CALL, as
+// the real kernel refuses it): properties in a map, files in a folder of its own, scripted dialogs,
+// recorded message boxes, and a ledger of every block handed out so tests can check that each is
+// released exactly once.
 #pragma once
 
 #include "kcore_abi.h"
+#include "units.h"
 
 #include <cstdint>
 #include <deque>
@@ -74,6 +77,9 @@ class Kernel {
     bool seededWithoutValue = false;
     kc_routine shutdown = nullptr;
 
+    // The controls that are common dialogs: the program's file dialog.
+    std::set<uint32_t> dialogs{rozorav::unit::dialog1};
+
     // Ledger of blocks.
     int64_t liveBlocks() const { return static_cast<int64_t>(blocks_.size()); }
     int doubleReleases = 0;
@@ -89,14 +95,17 @@ class Kernel {
     void *allocate(uint64_t size, int kind = 0);
     void release(const void *block);
 
-  private:
-    std::string folder_;   // the private folder
-    std::string previous_; // the working directory before
-    std::map<const void *, int> blocks_; // block -> kind (0 plain, 1 list)
-    kc_services saved_{};
+    // New results, in blocks of the ledger.
     kc_value textResult(const std::string &s);
     kc_value bufferResult(const std::string &s);
     kc_value listResult(const std::vector<std::string> &items);
+    static kc_value integerResult(int64_t v);
+
+  private:
+    std::string folder_;                 // the private folder
+    std::string previous_;               // the working directory before
+    std::map<const void *, int> blocks_; // block -> kind (0 plain, 1 list)
+    kc_services saved_{};
 };
 
 } // namespace fake

@@ -1,10 +1,10 @@
 // Calls that enter the kernel are checked once, by kind, before any service
 // acts: what does not fit is refused with KC_BAD_CALL, leaves no result and
 // changes nothing; a value wider than its property is never truncated.
-#include "blocks.h"
 #include "kc_values.h"
+#include "kernel/core/blocks.h"
+#include "tests/kernel/window_fixture.h"
 #include "units.h"
-#include "window_fixture.h"
 
 #include <vector>
 

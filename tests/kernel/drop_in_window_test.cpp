@@ -1,9 +1,9 @@
-#include "background_job.h"
-#include "command_line.h"
-#include "texts.h"
+#include "kernel/core/command_line.h"
+#include "kernel/qt/background_job.h"
 #include "path_step.h"
+#include "tests/kernel/window_fixture.h"
+#include "texts.h"
 #include "window_jobs.h"
-#include "window_fixture.h"
 
 #include <QCryptographicHash>
 #include <QMimeData>
@@ -166,9 +166,7 @@ TEST_F(Drops, NoLocalFileIsRefused) {
 TEST_F(Drops, NotTakenWhileWorkRuns) {
     write(dir / "a.gif", "GIF89a");
     bool taken = true;
-    duringAJob([&] {
-        taken = drop("标签1", {dir / "a.gif"});
-    });
+    duringAJob([&] { taken = drop("标签1", {dir / "a.gif"}); });
     QApplication::processEvents();
     EXPECT_FALSE(taken);
     EXPECT_NE(loaded(), (dir / "a.gif").string());

@@ -1,9 +1,9 @@
 // The window's saving goes through the file-output piece it shares with the
 // command-line tool: what stands at the target, and failures with their reasons.
-#include "blocks.h"
-#include "buffer_commands.h"
-#include "file_io.h"
 #include "gbk.h"
+#include "kernel/core/blocks.h"
+#include "kernel/core/buffer_commands.h"
+#include "kernel/core/file_io.h"
 
 #include <gtest/gtest.h>
 

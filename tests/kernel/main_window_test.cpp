@@ -1,6 +1,6 @@
 #include "colour.h"
+#include "tests/kernel/window_fixture.h"
 #include "units.h"
-#include "window_fixture.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "dialogs.h"
+#include "kernel/qt/dialogs.h"
+#include "tests/kernel/window_fixture.h"
 #include "units.h"
-#include "window_fixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "blocks.h"
-#include "buffer_commands.h"
-#include "file_io.h"
+#include "kernel/core/blocks.h"
+#include "kernel/core/buffer_commands.h"
+#include "kernel/core/file_io.h"
 
 #include <gtest/gtest.h>
 

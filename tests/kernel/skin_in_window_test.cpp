@@ -2,7 +2,7 @@
 // pixel for pixel, the caption buttons' faces, and the banner playing in its box.
 
 #include "skin_pictures.h"
-#include "window_fixture.h"
+#include "tests/kernel/window_fixture.h"
 
 #include <QAbstractButton>
 

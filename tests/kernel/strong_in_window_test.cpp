@@ -1,7 +1,7 @@
-#include "background_job.h"
+#include "kernel/qt/background_job.h"
+#include "tests/kernel/window_fixture.h"
 #include "texts.h"
 #include "window_jobs.h"
-#include "window_fixture.h"
 
 #include <QCryptographicHash>
 #include <QSettings>

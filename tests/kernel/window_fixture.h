@@ -1,23 +1,23 @@
 // The real kernel library with the real program's window, offscreen.
 #pragma once
 
-#include "background_job.h"
-#include "controls.h"
-#include "image_loader.h"
+#include "kernel/core/image_loader.h"
+#include "kernel/qt/background_job.h"
+#include "kernel/qt/controls.h"
+#include "kernel/qt/qt_text.h"
+#include "kernel/qt/session.h"
 #include "program_image_address.h"
 #include "program_state.h"
-#include "qt_text.h"
-#include "session.h"
 
 #include "texts.h"
 
 #include <QAbstractButton>
-#include <QCryptographicHash>
-#include <QSettings>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest/QTest>
 

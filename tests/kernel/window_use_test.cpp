@@ -1,11 +1,11 @@
 // The window as people use it: readable text, a hidden password, the
 // keyboard, highlights that clear, the caption button, the place it comes
 // back to, and Qt's own texts in Chinese.
-#include "background_job.h"
 #include "colour.h"
 #include "kc_values.h"
+#include "kernel/qt/background_job.h"
+#include "tests/kernel/window_fixture.h"
 #include "units.h"
-#include "window_fixture.h"
 
 #include <QComboBox>
 #include <QCursor>

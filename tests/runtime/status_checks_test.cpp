@@ -70,6 +70,25 @@ TEST_F(StatusChecks, AFailureWithNoOutcomeToCarryItEndsTheProgramWithItsReason) 
     kernel_.release(b);
 }
 
+// The fake kernel runs calls through the kernel's own checks, so a program
+// that passes what the kernel would refuse is refused in its tests too.
+TEST_F(StatusChecks, TheFakeKernelRefusesWhatTheKernelRefuses) {
+    EXPECT_EXIT(kernel::colour(256, 0, 0), ::testing::ExitedWithCode(42),
+                "refused making a colour \\(status 2\\)");
+    EXPECT_EXIT(kernel::showDialog(KC_WINDOW_UNIT), ::testing::ExitedWithCode(42),
+                "refused showing a dialog");
+    EXPECT_EXIT(kernel::writeInteger(KC_WINDOW_UNIT, KC_PROP_WINDOW_STATE, 4),
+                ::testing::ExitedWithCode(42), "refused writing an integer property");
+    EXPECT_EXIT(kernel::writeText(KC_WINDOW_UNIT, KC_PROP_WIDTH, "5"),
+                ::testing::ExitedWithCode(42), "refused writing a text property");
+    kc_value result{};
+    const kc_value wrongKind = kernel::integer(1);
+    EXPECT_EQ(services.command(KC_CMD_READ_FILE, &wrongKind, 1, &result), KC_BAD_CALL);
+    EXPECT_EQ(services.command(99, nullptr, 0, &result), KC_BAD_CALL);
+    EXPECT_EQ(services.read_property(KC_MAIN_WINDOW, KC_WINDOW_UNIT, 99, &result), KC_BAD_CALL);
+    EXPECT_EQ(kernel_.liveBlocks(), 0);
+}
+
 TEST_F(StatusChecks, AFailureAnOutcomeCanCarryReachesTheCaller) {
     kernel_.unreadable.insert("gone");
     auto read = kernel::readFile("gone");

@@ -6,16 +6,41 @@
 
 namespace rozorav::skin {
 
-// Picture 1 to 16 of the window's skin as a complete GIF89a stream:
-//   1 window background strip (3x1200)      9 bottom-left corner (3x3)
-//   2..7 the caption buttons' faces: normal 10 left edge (3x1)
-//        and lit for minimise, maximise,     11 left end of the title bar (3x25)
-//        close (17x13 each)                  12 caption-button panel (143x25)
-//   8 bottom-right corner (3x3)              13 title bar fill (2x25)
-//                                            14 bottom edge (1x3), 15 right edge (3x2)
-//                                            16 the animated banner (130x108, 16 frames)
-// Any other number gives an empty span. The bytes live for the whole program.
+// The window's skin pictures by their numbers, 1 to 16.
+enum class SkinPicture : int {
+    windowBackground = 1, // strip (3x1200)
+    minimiseNormal,       // the caption buttons' faces, 17x13 each
+    minimiseLit,
+    maximiseNormal,
+    maximiseLit,
+    closeNormal,
+    closeLit,
+    bottomRightCorner, // 3x3
+    bottomLeftCorner,  // 3x3
+    leftEdge,          // 3x1
+    titleBarLeftEnd,   // 3x25
+    captionPanel,      // the caption buttons' panel (143x25)
+    titleBarFill,      // 2x25
+    bottomEdge,        // 1x3
+    rightEdge,         // 3x2
+    banner,            // animated (130x108, 16 frames)
+};
+
+// A caption button's two faces: normal, and lit under the pointer.
+struct ButtonFaces {
+    SkinPicture normal, lit;
+};
+inline constexpr ButtonFaces kMinimiseFaces{SkinPicture::minimiseNormal, SkinPicture::minimiseLit};
+inline constexpr ButtonFaces kMaximiseFaces{SkinPicture::maximiseNormal, SkinPicture::maximiseLit};
+inline constexpr ButtonFaces kCloseFaces{SkinPicture::closeNormal, SkinPicture::closeLit};
+
+// Picture `number` (1 to 16, see SkinPicture) of the window's skin as a
+// complete GIF89a stream. Any other number gives an empty span. The bytes
+// live for the whole program.
 std::span<const uint8_t> picture(int number);
+inline std::span<const uint8_t> picture(SkinPicture which) {
+    return picture(static_cast<int>(which));
+}
 
 // The program's icon, 16, 32 or 48 pixels square, 16 colours, as a GIF stream;
 // any other size gives an empty span.

@@ -1,4 +1,4 @@
-#include "win32/background_job.h"
+#include "kernel/win32/win_background_job.h"
 
 #include <gtest/gtest.h>
 

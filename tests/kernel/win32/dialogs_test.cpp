@@ -1,6 +1,6 @@
-#include "private_settings.h"
-#include "win32/dialogs.h"
-#include "win32/message_boxes.h"
+#include "kernel/win32/message_boxes.h"
+#include "kernel/win32/win_dialogs.h"
+#include "tests/kernel/win32/private_settings.h"
 
 #include "wide_text.h"
 

@@ -1,4 +1,4 @@
-#include "win32/message_boxes.h"
+#include "kernel/win32/message_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // read or change the user's own settings.
 #pragma once
 
-#include "win32/settings.h"
+#include "kernel/win32/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // The Win32 window as people use it, driven by the messages Windows sends.
 #include "colour.h"
 #include "gbk.h"
-#include "image_loader.h"
 #include "kc_values.h"
+#include "kernel/core/image_loader.h"
+#include "kernel/win32/win_session.h"
 #include "kernel_calls.h"
 #include "program_image_address.h"
 #include "program_state.h"
-#include "session.h"
 #include "units.h"
 
-#include "dropped_files.h"
-#include "win32/background_job.h"
-#include "win32/dialogs.h"
-#include "win32/message_boxes.h"
-#include "win32/settings.h"
+#include "kernel/core/dropped_files.h"
+#include "kernel/win32/message_boxes.h"
+#include "kernel/win32/settings.h"
+#include "kernel/win32/win_background_job.h"
+#include "kernel/win32/win_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
