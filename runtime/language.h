@@ -2,6 +2,7 @@
 // window and the kernel library.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace rozorav {
@@ -14,8 +15,11 @@ enum class Language { english, chinese };
 Language languageFromEnvironment();
 
 // The window: as the tool, except that with no locale at all (none set, "C",
-// "POSIX" or "C.<encoding>") it speaks Chinese, its own language.
+// "POSIX" or "C.<encoding>") it speaks Chinese, its own language. The
+// program and the kernel library each ask; a test that holds both in one
+// process may choose for both (nullopt: the environment decides again).
 Language windowLanguage();
+void chooseWindowLanguage(std::optional<Language> language);
 
 // The rules above for a given locale name (the first set of LC_ALL,
 // LC_MESSAGES and LANG, or empty when none is).

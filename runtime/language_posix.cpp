@@ -21,7 +21,7 @@ Language languageFromEnvironment() {
     return toolLanguageForLocale(messagesLocale());
 }
 
-Language windowLanguage() {
+Language systemWindowLanguage() {
     return windowLanguageForLocale(messagesLocale());
 }
 

@@ -10,7 +10,7 @@ Language languageFromEnvironment() {
                                                                      : Language::english;
 }
 
-Language windowLanguage() {
+Language systemWindowLanguage() {
     return languageFromEnvironment();
 }
 

@@ -1,25 +1,13 @@
 #include "texts.h"
 
-#include <optional>
-
 namespace rozorav {
-namespace {
-
-std::optional<Language> &chosen() {
-    static std::optional<Language> language;
-    return language;
-}
-
-} // namespace
 
 Language windowLanguageInUse() {
-    if (!chosen())
-        chosen() = windowLanguage();
-    return *chosen();
+    return windowLanguage();
 }
 
 void useWindowLanguage(Language language) {
-    chosen() = language;
+    chooseWindowLanguage(language);
 }
 
 const char *say(const texts::Words &words) {

@@ -103,7 +103,8 @@ inline constexpr Words protectedTypes{
 
 namespace rozorav {
 
-// The language the window speaks: from the environment until told otherwise.
+// The language the window speaks: from the environment until told otherwise
+// (for tests; the kernel library, when in the same process, follows).
 Language windowLanguageInUse();
 void useWindowLanguage(Language language);
 

@@ -1,7 +1,7 @@
 // The kernel's own texts for the user, one table keyed by KernelText: the
 // reasons its commands give, the questions and buttons of its dialogs and
-// message boxes, the eye's tip. Each row holds the Chinese GBK bytes; a
-// second language goes beside them in the same rows.
+// message boxes, the eye's tip. Each row holds the Chinese GBK bytes and the
+// English text; the window's language (runtime/language.h) chooses.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ enum class KernelText : uint8_t {
     ShowPassword, // the eye's tip; the last
 };
 
-// The GBK bytes of `text` as the window shows it. A text with %1 and %2 takes
+// The GBK bytes of `text` as the window shows it, in the window's language. A text with %1 and %2 takes
 // names that the toolkit's window puts in after converting it.
 std::string_view kernelText(KernelText text);
 

@@ -2,21 +2,31 @@
 // filled in whatever the string's kind.
 #include "kernel/core/kernel_texts.h"
 
+#include "language.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using kcore::KernelText;
 
-TEST(KernelTexts, EveryTextHasItsWords) {
-    for (int i = 0; i <= static_cast<int>(KernelText::ShowPassword); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_FALSE(kcore::kernelText(static_cast<KernelText>(i)).empty());
+TEST(KernelTexts, EveryTextHasItsWordsInBothLanguages) {
+    for (const rozorav::Language language : {rozorav::Language::english, rozorav::Language::chinese}) {
+        rozorav::chooseWindowLanguage(language);
+        for (int i = 0; i <= static_cast<int>(KernelText::ShowPassword); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(kcore::kernelText(static_cast<KernelText>(i)).empty());
+        }
     }
     EXPECT_EQ(kcore::kernelText(KernelText::OutOfMemory),
               "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3"); // 内存不足
     EXPECT_EQ(kcore::kernelText(KernelText::ShowPassword),
               "\xCF\xD4\xCA\xBE\xC3\xDC\xC2\xEB"); // 显示密码
+    rozorav::chooseWindowLanguage(rozorav::Language::english);
+    EXPECT_EQ(kcore::kernelText(KernelText::OutOfMemory), "not enough memory");
+    EXPECT_EQ(kcore::kernelText(KernelText::ReplaceFileQuestion),
+              "%1 already exists.\nDo you want to replace it?");
+    rozorav::chooseWindowLanguage(rozorav::Language::chinese);
 }
 
 struct Filling {
