@@ -8,8 +8,9 @@
 namespace kcore {
 
 // The arguments after the program's own name, each as a path in GB18030 (the
-// bytes as given when they are not UTF-8), in order. The launcher has no
-// options, so every argument names a file.
+// bytes as given when they are not UTF-8), in order. The launcher answers its
+// few options itself, so every argument names a file but the first "--",
+// which ends those options ("--" after it is a file's name).
 std::vector<std::string> filesNamedOnCommandLine();
 
 // Linux: the same split of a NUL-separated argument block as

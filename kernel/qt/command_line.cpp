@@ -13,12 +13,15 @@ std::vector<std::string> filesNamedIn(const std::string &argumentBlock) {
     if (start == std::string::npos)
         return files; // the program's name alone
     ++start;
+    bool optionsEnded = false;
     while (start < argumentBlock.size()) {
         size_t end = argumentBlock.find('\0', start);
         if (end == std::string::npos)
             end = argumentBlock.size();
         const std::string argument = argumentBlock.substr(start, end - start);
-        if (!argument.empty())
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (!argument.empty())
             files.push_back(rozorav::gbk::convert(argument, "UTF-8", "GB18030").value_or(argument));
         start = end + 1;
     }

@@ -8,6 +8,8 @@
 
 #include <shellapi.h>
 
+#include <string_view>
+
 namespace kcore {
 
 std::vector<std::string> filesNamedOnCommandLine() {
@@ -16,9 +18,13 @@ std::vector<std::string> filesNamedOnCommandLine() {
     LPWSTR *args = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!args)
         return files;
-    for (int i = 1; i < count; ++i)
-        if (auto path = rozorav::wide::pathFromWide(args[i]); path && !path->empty())
+    bool optionsEnded = false;
+    for (int i = 1; i < count; ++i) {
+        if (!optionsEnded && std::wstring_view(args[i]) == L"--")
+            optionsEnded = true;
+        else if (auto path = rozorav::wide::pathFromWide(args[i]); path && !path->empty())
             files.push_back(std::move(*path));
+    }
     LocalFree(args);
     return files;
 }

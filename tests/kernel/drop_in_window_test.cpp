@@ -297,7 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // UTF-8 names become GB18030, as the file dialog gives them.
                       CommandLineCase{"chineseName",
                                       std::string("rozorav\0\xE7\x85\xA7.gif\0", 16),
-                                      {"\xD5\xD5.gif"}}),
+                                      {"\xD5\xD5.gif"}},
+                      // "--" ends the launcher's options: the first is no file,
+                      // a second is one.
+                      CommandLineCase{"optionsEnd",
+                                      std::string("rozorav\0--\0--help\0--\0", 21),
+                                      {"--help", "--"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
