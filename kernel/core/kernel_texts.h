@@ -25,6 +25,7 @@ enum class KernelText : uint8_t {
     WrittenButNotSynced, // followed by the reason
     ReplaceFileQuestion, // %1: the file's name
     ReplaceLinkQuestion, // %1: the link's name, %2: where it points
+    CannotOpen,          // %1: the picture or folder that the desktop did not open
     OpenPicture,         // message box buttons
     OpenFolder,
     Close,

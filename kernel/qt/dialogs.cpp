@@ -175,10 +175,19 @@ void offerToOpen(QWidget *parent, std::string_view gbk, std::string_view pathGbk
     box.setEscapeButton(close);
     box.exec();
     const QFileInfo file(fromGbk(pathGbk));
+    QString opening;
     if (box.clickedButton() == openFile)
-        openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+        opening = file.absoluteFilePath();
     else if (box.clickedButton() == openFolder)
-        openUrl(QUrl::fromLocalFile(file.absolutePath()));
+        opening = file.absolutePath();
+    // Without xdg-open, say, nothing would happen at all: the user is told.
+    if (!opening.isEmpty() && !openUrl(QUrl::fromLocalFile(opening))) {
+        QMessageBox failed(QMessageBox::Warning, QStringLiteral("Rozorav"),
+                           fromGbk(kernelText(KernelText::CannotOpen)).arg(opening),
+                           QMessageBox::Ok, parent);
+        failed.setObjectName(QStringLiteral("cannotOpen"));
+        failed.exec();
+    }
 }
 
 void setUrlOpener(UrlOpener opener) {

@@ -212,8 +212,19 @@ void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030
                                   : askOffer(parent, std::move(layout));
     if (chosen != 0 && chosen != 1)
         return;
-    if (const auto file = absolutePath(pathGb18030))
-        openPath(chosen == 0 ? *file : partsOf(*file).folder);
+    const auto file = absolutePath(pathGb18030);
+    if (!file)
+        return;
+    const std::wstring opening = chosen == 0 ? *file : partsOf(*file).folder;
+    // With no program for the file's type, nothing would happen: the user is told.
+    if (!openPath(opening)) {
+        const std::wstring text =
+            kcore::fillIn<wchar_t>(fromGbk(kernelText(KernelText::CannotOpen)), opening);
+        if (answerer())
+            answerer()({text, {fromGbk(kernelText(KernelText::Ok))}});
+        else
+            MessageBoxW(parent, text.c_str(), kTitle, MB_OK | MB_ICONWARNING | modality(parent));
+    }
 }
 
 void setMessageBoxAnswerer(MessageBoxAnswerer a) {

@@ -128,6 +128,36 @@ TEST_P(AfterRestore, OffersToOpenThePictureOrItsFolder) {
     fs::remove_all(dir);
 }
 
+// Where the desktop cannot open the picture (no xdg-open, say), a message says
+// so instead of nothing happening.
+TEST_F(AfterRestore, APictureTheDesktopCannotOpenIsTold) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("rozorav-unopened-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g');
+    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
+    kcore::setUrlOpener([](const QUrl &) { return false; });
+    window_test::ModalAnswers answers;
+    auto click = [&](const char *label) {
+        QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    answers.fileDialog((dir / "photo.gif").string());
+    click("标签1");
+    answers.fileDialog((dir / "photo.rzv").string());
+    answers.messageBox();
+    click("标签1");
+    answers.fileDialog((dir / "photo.rzv").string());
+    click("标签2");
+    answers.fileDialog((dir / "back.gif").string());
+    answers.clickInBox("openFile");
+    answers.messageBox();
+    click("标签2");
+    ASSERT_TRUE(answers.done());
+    EXPECT_EQ(answers.messages.back(),
+              "无法打开 " + (dir / "back.gif").string() + "：系统没有能打开它的程序。");
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, AfterRestore,
                          ::testing::Values(OfferCase{"openFile", "back.gif"},
                                            OfferCase{"openFolder", "."}, OfferCase{"close", "-"},
