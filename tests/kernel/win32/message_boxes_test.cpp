@@ -17,7 +17,7 @@ class MessageBoxTest : public ::testing::Test {
         });
         kcore::setPathOpener([this](const std::wstring &path) {
             opened.push_back(path);
-            return true;
+            return opens;
         });
     }
     void TearDown() override {
@@ -25,6 +25,7 @@ class MessageBoxTest : public ::testing::Test {
         kcore::setPathOpener({});
     }
     int reply = -1;
+    bool opens = true; // whether the system has a program for what is opened
     std::vector<kcore::MessageBoxQuestion> asked;
     std::vector<std::wstring> opened;
 };
@@ -64,6 +65,16 @@ TEST_P(OfferToOpenTest, OpensWhatWasChosen) {
     EXPECT_EQ(asked[0].buttons,
               (std::vector<std::wstring>{L"打开图片", L"打开所在文件夹", L"关闭"}));
     EXPECT_EQ(opened, c.opened);
+}
+
+// With no program for the picture's type, a message says so.
+TEST_F(MessageBoxTest, APictureTheSystemCannotOpenIsTold) {
+    reply = 0;
+    opens = false;
+    kcore::offerToOpen(nullptr, "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6", "C:\\pics\\a.gif"); // 保存成功
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].text, L"无法打开 C:\\pics\\a.gif：系统没有能打开它的程序。");
+    EXPECT_EQ(asked[1].buttons, std::vector<std::wstring>{L"确定"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
