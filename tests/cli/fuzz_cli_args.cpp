@@ -69,9 +69,9 @@ Outcome parse(Language language, const std::vector<std::string> &args) {
 }
 
 bool isKnownOption(std::string_view arg) {
-    static constexpr std::array<std::string_view, 9> known = {
-        "--", "--help",          "-h",       "--version", "--force",
-        "-f", "--password-file", "--legacy", "--each"};
+    static constexpr std::array<std::string_view, 12> known = {
+        "--",       "--help", "-h",          "--version", "--force", "-f", "--password-file",
+        "--legacy", "--each", "--recursive", "-r",        "--remove-original"};
     return std::find(known.begin(), known.end(), arg) != known.end() ||
            arg.starts_with("--password-file=");
 }
@@ -123,7 +123,9 @@ void checkAccepted(const std::vector<std::string> &args, const Parsed &parsed) {
         (options.version && !given(args, {"--version"})) ||
         (options.force && !given(args, {"--force", "-f"})) ||
         (options.legacy && !given(args, {"--legacy"})) ||
-        (options.each && !given(args, {"--each"})))
+        (options.each && !given(args, {"--each"})) ||
+        (options.recursive && !given(args, {"--recursive", "-r"})) ||
+        (options.removeOriginal && !given(args, {"--remove-original"})))
         std::abort();
     if (parsed.command) {
         const std::string &name = options.operands.at(0);
@@ -142,6 +144,8 @@ bool sameOutcome(const Outcome &a, const Outcome &b) {
     const Parsed &y = std::get<Parsed>(b);
     return x.command == y.command && x.options.help == y.options.help &&
            x.options.version == y.options.version && x.options.force == y.options.force &&
+           x.options.recursive == y.options.recursive &&
+           x.options.removeOriginal == y.options.removeOriginal &&
            x.options.passwordFile == y.options.passwordFile &&
            x.options.operands == y.options.operands;
 }
