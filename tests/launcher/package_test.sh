@@ -129,7 +129,11 @@ control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's,^\./,,' | grep . | so
 
 # Debian's own checks, every error and warning a failure; the notes about
 # hardening and unneeded sections too.
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+# lintian leaves a file of its own (mldbm-elf-*) in the temporary folder: it
+# gets one inside the scratch folder, removed with it.
+mkdir -p "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --fail-on error,warning --display-info --no-tag-display-limit \
+    "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
 if grep -E '^I: .*(hardening-|binary-has-unneeded-section)' "$work/lintian.log"; then
     fail "lintian's notes on hardening or unneeded sections"
