@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include <QUrl>
@@ -82,40 +83,49 @@ void PrintTo(const OfferCase &c, std::ostream *os) {
 
 class AfterRestore : public Window, public ::testing::WithParamInterface<OfferCase> {
   protected:
+    void SetUp() override {
+        Window::SetUp();
+        dir = fs::temp_directory_path() / ("rozorav-offer-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g');
+        // The legacy format, whose size the test knows.
+        window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
+    }
     void TearDown() override {
         kcore::setUrlOpener({});
+        fs::remove_all(dir);
         Window::TearDown();
     }
+    // Protects photo.gif and restores it to back.gif; `afterRestore` answers
+    // the boxes that the restore's success brings.
+    void protectAndRestore(window_test::ModalAnswers &answers,
+                           const std::function<void()> &afterRestore) {
+        auto click = [&](const char *label) {
+            QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
+        };
+        answers.fileDialog((dir / "photo.gif").string());
+        click("标签1");
+        answers.fileDialog((dir / "photo.rzv").string());
+        answers.messageBox();
+        click("标签1");
+        answers.fileDialog((dir / "photo.rzv").string());
+        click("标签2");
+        answers.fileDialog((dir / "back.gif").string());
+        afterRestore();
+        click("标签2");
+    }
+    fs::path dir;
 };
 
 // The success of a restore offers the restored picture or its folder.
 TEST_P(AfterRestore, OffersToOpenThePictureOrItsFolder) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("rozorav-offer-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g');
-    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
     std::vector<QUrl> opened;
     kcore::setUrlOpener([&](const QUrl &url) {
         opened.push_back(url);
         return true;
     });
-    // The legacy format, whose size the test knows.
-    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
     window_test::ModalAnswers answers;
-    auto click = [&](const char *label) {
-        QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
-    };
-    answers.fileDialog((dir / "photo.gif").string());
-    click("标签1");
-    answers.fileDialog((dir / "photo.rzv").string());
-    answers.messageBox();
-    click("标签1");
-    answers.fileDialog((dir / "photo.rzv").string());
-    click("标签2");
-    answers.fileDialog((dir / "back.gif").string());
-    answers.clickInBox(GetParam().button);
-    click("标签2");
+    protectAndRestore(answers, [&] { answers.clickInBox(GetParam().button); });
     ASSERT_TRUE(answers.done());
     EXPECT_EQ(answers.messages.back(), "解密成功");
     EXPECT_EQ(text("标签2"), "解密路径");
@@ -125,37 +135,20 @@ TEST_P(AfterRestore, OffersToOpenThePictureOrItsFolder) {
     else
         EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(
                               QString::fromStdString((want == "." ? dir : dir / want).string()))});
-    fs::remove_all(dir);
 }
 
 // Where the desktop cannot open the picture (no xdg-open, say), a message says
 // so instead of nothing happening.
 TEST_F(AfterRestore, APictureTheDesktopCannotOpenIsTold) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("rozorav-unopened-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g');
-    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
     kcore::setUrlOpener([](const QUrl &) { return false; });
     window_test::ModalAnswers answers;
-    auto click = [&](const char *label) {
-        QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
-    };
-    answers.fileDialog((dir / "photo.gif").string());
-    click("标签1");
-    answers.fileDialog((dir / "photo.rzv").string());
-    answers.messageBox();
-    click("标签1");
-    answers.fileDialog((dir / "photo.rzv").string());
-    click("标签2");
-    answers.fileDialog((dir / "back.gif").string());
-    answers.clickInBox("openFile");
-    answers.messageBox();
-    click("标签2");
+    protectAndRestore(answers, [&] {
+        answers.clickInBox("openFile");
+        answers.messageBox();
+    });
     ASSERT_TRUE(answers.done());
     EXPECT_EQ(answers.messages.back(),
               "无法打开 " + (dir / "back.gif").string() + "：系统没有能打开它的程序。");
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AfterRestore,
