@@ -7,7 +7,6 @@
 #include <QSettings>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -18,20 +17,6 @@ using rozorav::say;
 
 using window_test::Window;
 namespace fs = std::filesystem;
-
-// The remembered dialog choices of this test program stay in a folder of its
-// own, set before the toolkit first looks and removed at the end.
-struct OwnSettings {
-    fs::path home = fs::temp_directory_path() / ("rozorav-settings-" + std::to_string(::getpid()));
-    OwnSettings() {
-        fs::create_directories(home);
-        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    }
-    ~OwnSettings() {
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
-    }
-} ownSettings;
 
 std::string readAll(const fs::path &p) {
     std::ifstream f(p, std::ios::binary);
