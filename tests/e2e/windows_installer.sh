@@ -17,28 +17,11 @@ set -u
 MSI=$(realpath "$1")
 ZIP=$(realpath "$2")
 VERSION=$3
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e-installer.XXXXXX")
-ARTIFACTS=${E2E_ARTIFACTS:-$WORK}
-mkdir -p "$ARTIFACTS"
-. "$ROOT/scripts/xvfb.sh"
-. "$ROOT/scripts/wine-prefix.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$ARTIFACTS/windows-installer-failure.png" 2>/dev/null &&
-    echo "screenshot: $ARTIFACTS/windows-installer-failure.png" >&2
-  [ -s "$WORK/msiexec.log" ] && { echo "msiexec's log ends:" >&2; tail -n 30 "$WORK/msiexec.log" | tr -d '\r' >&2; }
-  exit 1
+E2E_NAME=windows-installer
+. "$(dirname "$0")/wine_session.sh"
+e2e_failure_details() {
+  [ -s "$WORK/msiexec.log" ] && { echo "msiexec's log ends:"; tail -n 30 "$WORK/msiexec.log" | tr -d '\r'; }
 }
-cleanup() {
-  stop_display
-  cd / && rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 [ -f "$MSI" ] || fail "no $MSI (scripts/package-windows makes it when wixl is installed)"
 
@@ -151,25 +134,6 @@ restart_server
 # shell does not see per-user file types (its HKEY_CLASSES_ROOT leaves out
 # HKCU\Software\Classes), so the command is read here and run as the shell
 # runs it: "%1" replaced by the file's path, the program started with it.
-visible_windows() { xdotool search --onlyvisible --classname '^rozorav\.exe$' 2>/dev/null; }
-window_count() { visible_windows | wc -l; }
-has_at_least() { [ "$(window_count)" -ge "$1" ]; }
-# Waits up to 60 s for a condition (a command), polling.
-await() {
-  local what=$1
-  shift
-  for _ in $(seq 1200); do "$@" && return 0; sleep 0.05; done
-  fail "$what"
-}
-main_window() {
-  MAIN_WIN=$(visible_windows | head -n1)
-  [ -n "$MAIN_WIN" ]
-}
-click_at() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
-  xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
-}
 folder="$WORK/图片 集"
 mkdir -p "$folder"
 head -c 20001 /dev/urandom >"$WORK/photo.gif"

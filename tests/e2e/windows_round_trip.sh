@@ -13,31 +13,12 @@
 set -u
 BIN=$(realpath "$1")
 LINUX_CLI=$(realpath "$2")
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e-windows.XXXXXX")
-ARTIFACTS=${E2E_ARTIFACTS:-$WORK}
-mkdir -p "$ARTIFACTS"
-. "$ROOT/scripts/xvfb.sh"
-. "$ROOT/scripts/wine-prefix.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$ARTIFACTS/windows-failure.png" 2>/dev/null &&
-    echo "screenshot: $ARTIFACTS/windows-failure.png" >&2
-  [ -s "$WORK/rozorav.log" ] && { echo "rozorav.exe said:" >&2; cat "$WORK/rozorav.log" >&2; }
-  exit 1
+E2E_NAME=windows
+. "$(dirname "$0")/wine_session.sh"
+e2e_failure_details() {
+  [ -s "$WORK/rozorav.log" ] && { echo "rozorav.exe said:"; cat "$WORK/rozorav.log"; }
 }
-# The program and all it started, then the display, then the scratch folder.
-cleanup() {
-  stop_display
-  cd / && rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
 start_xvfb "$WORK" || fail "Xvfb did not start"
-# Its trap stops Wine's server before cleanup ends the display.
 wine_prefix_start "${WINE_PREFIX_DIR:-$ROOT/build-windows/wine}" || fail "no Wine prefix"
 wine reg delete 'HKCU\Software\Rozorav' /f >/dev/null 2>&1 # no place or type from an earlier run
 
@@ -47,26 +28,6 @@ printf '%s' 'wine-e2e-pass' >"$WORK/typed-password"
 linux_cli() { LC_ALL=C.UTF-8 "$LINUX_CLI" "$@"; }
 windows_cli() { LANG=C.UTF-8 wine "$BIN/rozorav-cli.exe" "$@"; }
 is_strong() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89525a56 ]; }
-
-# Waits up to 60 s for a condition (a command), polling.
-await() {
-  local what=$1
-  shift
-  for _ in $(seq 1200); do "$@" && return 0; sleep 0.05; done
-  fail "$what"
-}
-
-# The program's visible top-level windows: the window, dialogs, message boxes.
-visible_windows() { xdotool search --onlyvisible --classname '^rozorav\.exe$' 2>/dev/null; }
-window_count() { visible_windows | wc -l; }
-has_windows() { [ "$(window_count)" -eq "$1" ]; }
-has_at_least() { [ "$(window_count)" -ge "$1" ]; }
-
-click_at() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"
-  xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
-}
 
 # Clicks a label and waits for the file dialog; answers it with a path typed
 # as a user would (Wine's Z: drive is the root of the file system). Without a
@@ -114,10 +75,6 @@ remember_save_type() {
   done
 }
 
-main_window() {
-  MAIN_WIN=$(visible_windows | head -n1)
-  [ -n "$MAIN_WIN" ]
-}
 # The first frame is drawn once the window shows more than its background.
 painted() {
   import -window "$MAIN_WIN" "$WORK/window.png" 2>/dev/null &&

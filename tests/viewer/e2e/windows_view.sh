@@ -10,38 +10,13 @@
 set -u
 BIN=$(realpath "$1")
 LINUX_CLI=$(realpath "$2")
-ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e-windows-view.XXXXXX")
-ARTIFACTS=${E2E_ARTIFACTS:-$WORK}
-mkdir -p "$ARTIFACTS"
-. "$ROOT/scripts/xvfb.sh"
-. "$ROOT/scripts/wine-prefix.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$ARTIFACTS/windows-view-failure.png" 2>/dev/null &&
-    echo "screenshot: $ARTIFACTS/windows-view-failure.png" >&2
-  [ -s "$WORK/view.log" ] && { echo "rozorav-view.exe said:" >&2; cat "$WORK/view.log" >&2; }
-  exit 1
+E2E_NAME=windows-view
+. "$(dirname "$0")/../../e2e/wine_session.sh"
+e2e_failure_details() {
+  [ -s "$WORK/view.log" ] && { echo "rozorav-view.exe said:"; cat "$WORK/view.log"; }
 }
-cleanup() {
-  stop_display
-  cd / && rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
 start_xvfb "$WORK" || fail "Xvfb did not start"
 wine_prefix_start "${WINE_PREFIX_DIR:-$ROOT/build-windows/wine}" || fail "no Wine prefix"
-
-# Waits up to 60 s for a condition (a command), polling.
-await() {
-  local what=$1
-  shift
-  for _ in $(seq 1200); do "$@" && return 0; sleep 0.05; done
-  fail "$what"
-}
 
 convert -size 200x150 xc:'#c82828' -fill '#1428dc' -draw 'point 3,2' "PNG24:$WORK/a.png" ||
   fail "no picture made"
