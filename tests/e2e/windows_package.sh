@@ -4,7 +4,7 @@
 # (no MinGW runtime, libsodium or giflib DLL beside them).
 set -u
 ZIP="$1"
-WORK=$(mktemp -d /tmp/rozorav-windows-package.XXXXXX)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-windows-package.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
