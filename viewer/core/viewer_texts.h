@@ -18,6 +18,7 @@ enum class ViewerText {
     passwordPrompt,
     passwordAgain, // after a password that does not fit
     opening,       // while the key is derived and the file read
+    decrypting,    // while the key is derived and the file restored and decoded
     noPicture,     // {name}
     usage,
     ok,
