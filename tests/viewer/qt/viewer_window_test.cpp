@@ -6,6 +6,8 @@
 
 #include "viewer/core/file_list.h"
 
+#include "held_derivation.h"
+
 #include "cli_test_files.h"
 
 #include <QApplication>
@@ -17,9 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -80,45 +80,6 @@ void settle(ViewerWindow &w) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, 120000)) << "still opening";
 }
 
-// The real key derivation, held back until the test lets it go on, so that
-// the window can be seen at work meanwhile.
-class HeldDerivation {
-  public:
-    strong::Derivation derivation(std::shared_ptr<HeldDerivation> self) {
-        return [self](std::span<uint8_t> key, std::span<const uint8_t> password,
-                      const strong::Salt &salt, strong::KdfParams params) {
-            {
-                std::unique_lock lock(self->mutex_);
-                self->running_ = true;
-                self->changed_.notify_all();
-                self->changed_.wait(lock, [&] { return self->released_; });
-            }
-            const strong::Error result = strong::argon2id(key, password, salt, params);
-            std::lock_guard lock(self->mutex_);
-            self->finished_ = true;
-            return result;
-        };
-    }
-    void waitUntilRunning() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return running_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    bool finished() {
-        std::lock_guard lock(mutex_);
-        return finished_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool running_ = false, released_ = false, finished_ = false;
-};
-
 class ViewerWindowTest : public testing::Test {
   public:
     ViewerWindowTest()
@@ -150,10 +111,10 @@ class ViewerWindowTest : public testing::Test {
     // With `held`, the window is left opening its file, its derivation held.
     std::unique_ptr<ViewerWindow> window(const std::string &first,
                                          std::vector<std::string> answers = {kPassword},
-                                         std::shared_ptr<HeldDerivation> held = nullptr) {
+                                         std::shared_ptr<viewer_test::HeldDerivation> held = nullptr) {
         session_ = std::make_unique<ViewSession>(
             protectedFilesBeside({path(first)}), Language::english,
-            held ? held->derivation(held) : strong::Derivation(strong::argon2id));
+            held ? viewer_test::HeldDerivation::derivation(held) : strong::Derivation(strong::argon2id));
         answers_ = std::move(answers);
         asked_.clear();
         auto w = std::make_unique<ViewerWindow>(*session_, [this](bool again) {
@@ -423,7 +384,7 @@ TEST_F(ViewerWindowTest, ThePasswordDialogHidesWhatIsTyped) {
 }
 
 TEST_F(ViewerWindowTest, AnswersWhileTheKeyIsDerived) {
-    auto held = std::make_shared<HeldDerivation>();
+    auto held = std::make_shared<viewer_test::HeldDerivation>();
     auto w = window("a.rzv", {kPassword}, held);
     held->waitUntilRunning();
     EXPECT_TRUE(w->busy());
@@ -451,7 +412,7 @@ TEST_F(ViewerWindowTest, ClosingWhileTheKeyIsDerivedDropsThePicture) {
     for (const bool waitForTheWorker : {true, false}) {
         SCOPED_TRACE(waitForTheWorker ? "the window waits for the worker"
                                       : "the window goes at once");
-        auto held = std::make_shared<HeldDerivation>();
+        auto held = std::make_shared<viewer_test::HeldDerivation>();
         auto w = window("a.rzv", {kPassword}, held);
         held->waitUntilRunning();
         QTest::keyClick(w.get(), Qt::Key_Escape);
