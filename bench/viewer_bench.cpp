@@ -1,7 +1,9 @@
 // rozorav-view on a 10 MB JPEG: the key derivation alone; opening the first
 // file of a batch (derivation, restore into memory, decoding, as the viewer's
 // worker does it) at the size that fits the window and at full size; and the
-// next file of the same batch, its key kept. Each case also gives the peak
+// next file of the same batch, its key kept; and, to tell where the time of
+// the latter goes, its restore alone and its decoding alone. Each case also
+// gives the peak
 // resident memory above what the program held before it (VmHWM, reset through
 // /proc/self/clear_refs) and the decoded picture's size.
 //
@@ -189,6 +191,37 @@ void openNext(benchmark::State &state) {
     state.counters["peak_MiB"] = peak;
 }
 
+// The next file's restore alone, the key kept.
+void restoreNext(benchmark::State &state) {
+    const Batch &files = batch();
+    ViewSession session({files.files, 0}, Language::english);
+    session.setPassword(kPassword);
+    session.restoreCurrent(); // the key, derived once
+    for (auto _ : state) {
+        session.next();
+        rozorav::jobs::SecretText bytes = session.restoreCurrent();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// The decoding alone, from restored bytes in memory.
+void decode(benchmark::State &state) {
+    const Batch &files = batch();
+    ViewSession session({files.files, 0}, Language::english);
+    session.setPassword(kPassword);
+    const rozorav::jobs::SecretText restored = session.restoreCurrent();
+    const QSize fitInto = state.range(0) ? kWindow : QSize();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rozorav::jobs::SecretText bytes;
+        bytes.append(restored.view());
+        state.ResumeTiming();
+        DecodedPicture picture(std::move(bytes), fitInto);
+        if (!picture.isPicture())
+            state.SkipWithError("no picture");
+    }
+}
+
 } // namespace
 
 // Arg: 1 decodes at the size that fits a 960 x 720 window (what the viewer
@@ -196,6 +229,8 @@ void openNext(benchmark::State &state) {
 BENCHMARK(derivation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(openFirst)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(openNext)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(restoreNext)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv); // Qt's image plugins
