@@ -18,7 +18,7 @@ class HeldDerivation {
     // The derivation for a session, which keeps `held` while it lives.
     static strong::Derivation derivation(std::shared_ptr<HeldDerivation> held) {
         return [self = std::move(held)](std::span<uint8_t> key, std::span<const uint8_t> password,
-                      const strong::Salt &salt, strong::KdfParams params) {
+                                        const strong::Salt &salt, strong::KdfParams params) {
             {
                 std::unique_lock lock(self->mutex_);
                 self->running_ = true;

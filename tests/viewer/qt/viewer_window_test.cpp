@@ -109,12 +109,13 @@ class ViewerWindowTest : public testing::Test {
     // A window over the folder of `first` whose password questions are
     // answered from `answers` in turn, each one noted in `asked`.
     // With `held`, the window is left opening its file, its derivation held.
-    std::unique_ptr<ViewerWindow> window(const std::string &first,
-                                         std::vector<std::string> answers = {kPassword},
-                                         std::shared_ptr<viewer_test::HeldDerivation> held = nullptr) {
-        session_ = std::make_unique<ViewSession>(
-            protectedFilesBeside({path(first)}), Language::english,
-            held ? viewer_test::HeldDerivation::derivation(held) : strong::Derivation(strong::argon2id));
+    std::unique_ptr<ViewerWindow>
+    window(const std::string &first, std::vector<std::string> answers = {kPassword},
+           std::shared_ptr<viewer_test::HeldDerivation> held = nullptr) {
+        session_ =
+            std::make_unique<ViewSession>(protectedFilesBeside({path(first)}), Language::english,
+                                          held ? viewer_test::HeldDerivation::derivation(held)
+                                               : strong::Derivation(strong::argon2id));
         answers_ = std::move(answers);
         asked_.clear();
         auto w = std::make_unique<ViewerWindow>(*session_, [this](bool again) {
