@@ -42,8 +42,9 @@ DecodedPicture::DecodedPicture(jobs::SecretText bytes, QSize fitInto) : bytes_(s
         reduced_ = reduced_ && !still_.isNull();
         stillSize_ = reduced_ ? (sideways ? stored.transposed() : stored) : still_.size();
     }
-    // The movie made later on the window's thread reads through the buffer there.
-    if (QCoreApplication *application = QCoreApplication::instance())
+    // A picture goes to the window's thread, where a movie may read through
+    // the buffer and where it is let go; what is not one goes where it was made.
+    if (QCoreApplication *application = QCoreApplication::instance(); application && isPicture())
         buffer_.moveToThread(application->thread());
 }
 
