@@ -19,7 +19,7 @@ constexpr std::array rows{
     Row{ViewerText::passwordPrompt, "受保护图片的密码：", "The protected pictures' password:"},
     Row{ViewerText::passwordAgain, "密码不对，请再输入一次：",
         "The password does not fit. Type it again:"},
-    Row{ViewerText::opening, "正在打开 {}……", "Opening {}..."},
+    Row{ViewerText::decrypting, "正在解密…", "Decrypting…"},
     Row{ViewerText::noPicture, "此受保护文件中没有图片：{}",
         "This protected file holds no picture: {}"},
     Row{ViewerText::usage, "用法：rozorav-view 文件……", "Usage: rozorav-view FILE..."},

@@ -17,7 +17,7 @@ enum class ViewerText {
     passwordTitle,
     passwordPrompt,
     passwordAgain, // after a password that does not fit
-    opening,       // while the key is derived and the file read
+    decrypting,    // while the key is derived and the file restored and decoded
     noPicture,     // {name}
     usage,
     ok,

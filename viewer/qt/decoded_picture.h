@@ -28,7 +28,8 @@ class DecodedPicture {
     // device pixels; empty: no bound) whose plugin can decode at a smaller size
     // (JPEG, in its DCT) is decoded at the size that fits: faster, and all
     // that a fitted view shows; decodeFull() gives every pixel when asked.
-    // The camera's orientation (Exif) is applied.
+    // The camera's orientation (Exif) is applied. May run on any thread; an
+    // animation holds its first frame until play() runs on the window's.
     explicit DecodedPicture(jobs::SecretText bytes, QSize fitInto = {});
     ~DecodedPicture();
     DecodedPicture(const DecodedPicture &) = delete;
@@ -45,7 +46,12 @@ class DecodedPicture {
     // Decodes the picture again at its full size, when it was reduced; the
     // reduced pixels are wiped. Stays reduced if that decoding fails.
     void decodeFull();
-    // The animation, running; nullptr for a still picture.
+    // True for an animation (more than one frame), playing or not yet.
+    bool animated() const { return animated_; }
+    // Starts an animation on the calling thread (the window's); a still
+    // picture stays as it is.
+    void play();
+    // The animation, running; nullptr for a still picture or before play().
     QMovie *movie() const { return movie_.get(); }
 
   private:
@@ -55,6 +61,7 @@ class DecodedPicture {
     QImage still_;
     QSize stillSize_; // the picture's own size, as it shows
     bool reduced_ = false;
+    bool animated_ = false;
     std::unique_ptr<QMovie> movie_;
 };
 

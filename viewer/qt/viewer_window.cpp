@@ -3,12 +3,11 @@
 #include "viewer/core/viewer_texts.h"
 #include "viewer/qt/password_dialog.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
-#include <new>
 
 namespace rozorav::viewer {
 namespace {
@@ -23,10 +22,11 @@ QString shown(const std::string &utf8) {
 } // namespace
 
 ViewerWindow::ViewerWindow(ViewSession &session, PasswordAsker ask)
-    : session_(session), ask_(std::move(ask)) {
+    : session_(session), ask_(std::move(ask)), job_([this] { emit opened(); }) {
     setObjectName("viewerWindow");
     if (!ask_)
         ask_ = [this](bool again) { return PasswordDialog::ask(this, session_.language(), again); };
+    connect(this, &ViewerWindow::opened, this, &ViewerWindow::showOpened, Qt::QueuedConnection);
     setWindowTitle(shown(viewerText(session_.language(), ViewerText::windowTitle)));
     setFocusPolicy(Qt::StrongFocus);
     resize(960, 720);
@@ -43,55 +43,65 @@ bool ViewerWindow::takePassword(bool again) {
     return true;
 }
 
-std::optional<jobs::SecretText> ViewerWindow::restore() {
-    if (!session_.hasPassword() && !takePassword(false)) {
-        close();
-        return std::nullopt;
-    }
-    for (;;) {
-        message_ =
-            shown(viewerText(session_.language(), ViewerText::opening, {session_.currentName()}));
-        repaint(); // the key derivation takes a moment
-        try {
-            return session_.restoreCurrent();
-        } catch (const jobs::JobError &error) {
-            message_ = shown(error.message);
-            if (!ViewSession::isWrongPassword(error) || !takePassword(true))
-                return std::nullopt;
-        } catch (const std::bad_alloc &) {
-            message_ = shown(jobs::message(session_.language(), jobs::Text::outOfMemory,
-                                           {session_.currentPath()}));
-            return std::nullopt;
-        }
-    }
-}
-
 void ViewerWindow::showCurrent() {
+    if (job_.busy() || closed_)
+        return;
     picture_.reset(); // the last picture's pixels and bytes are wiped first
     setWindowTitle(shown(session_.title()));
     zoom_.fit();
-    std::optional<jobs::SecretText> bytes = restore();
-    if (bytes) {
-        picture_ = std::make_unique<DecodedPicture>(std::move(*bytes), size() * devicePixelRatio());
-        if (picture_->isPicture()) {
-            message_.clear();
-            if (QMovie *movie = picture_->movie())
-                connect(movie, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
-        } else {
-            picture_.reset();
-            message_ = shown(
-                viewerText(session_.language(), ViewerText::noPicture, {session_.currentName()}));
+    if (!session_.hasPassword() && !takePassword(false)) {
+        close();
+        return;
+    }
+    startOpening();
+}
+
+void ViewerWindow::startOpening() {
+    message_ = shown(viewerText(session_.language(), ViewerText::decrypting));
+    setCursor(Qt::BusyCursor);
+    update();
+    const QSize fitInto = size() * devicePixelRatio();
+    job_.start([this, fitInto] {
+        return openCurrent<DecodedPicture>(session_, [fitInto](jobs::SecretText bytes) {
+            return std::make_unique<DecodedPicture>(std::move(bytes), fitInto);
+        });
+    });
+}
+
+void ViewerWindow::showOpened() {
+    std::optional<Opened<DecodedPicture>> result = job_.take();
+    if (!result || closed_)
+        return; // what the worker brought is wiped as it goes
+    if (result->wrongPassword) {
+        message_ = shown(result->message);
+        if (takePassword(true)) {
+            startOpening();
+            return;
         }
+    }
+    unsetCursor();
+    picture_ = std::move(result->picture);
+    if (picture_) {
+        message_.clear();
+        picture_->play();
+        if (QMovie *movie = picture_->movie())
+            connect(movie, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
+    } else {
+        message_ = shown(result->message);
     }
     update();
 }
 
 void ViewerWindow::showNext() {
+    if (job_.busy())
+        return; // the worker reads the session
     session_.next();
     showCurrent();
 }
 
 void ViewerWindow::showPrevious() {
+    if (job_.busy())
+        return;
     session_.previous();
     showCurrent();
 }
@@ -165,6 +175,11 @@ void ViewerWindow::keyPressEvent(QKeyEvent *event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void ViewerWindow::closeEvent(QCloseEvent *event) {
+    closed_ = true; // a picture still being opened is dropped when it comes
+    QWidget::closeEvent(event);
 }
 
 void ViewerWindow::mousePressEvent(QMouseEvent *event) {

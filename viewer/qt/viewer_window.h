@@ -2,8 +2,14 @@
 // or a message saying why there is none. Keys: Right/Page Down next,
 // Left/Page Up previous, + and - (and the wheel) zoom, 1 one to one, 0 or F
 // fit, Escape closes; dragging moves a picture larger than the window.
+//
+// The key derivation, the restore and the decoding run on a worker's thread
+// while the window says so and stays responsive; going to another file is
+// ignored meanwhile, and closing drops what the worker brings.
 #pragma once
 
+#include "viewer/core/background_job.h"
+#include "viewer/core/opening.h"
 #include "viewer/core/view_session.h"
 #include "viewer/core/zoom.h"
 #include "viewer/qt/decoded_picture.h"
@@ -29,9 +35,10 @@ class ViewerWindow : public QWidget {
     explicit ViewerWindow(ViewSession &session, PasswordAsker ask = {});
     ~ViewerWindow() override;
 
-    // Restores and decodes the current file, asking for the password first
-    // when none fits yet. Closes the window when the first password is
-    // refused (cancelled).
+    // Starts restoring and decoding the current file, asking for the
+    // password first when none fits yet; the picture shows when the worker is
+    // done. Closes the window when the first password is refused (cancelled).
+    // Does nothing while a file is being opened.
     void showCurrent();
     void showNext();
     void showPrevious();
@@ -47,6 +54,12 @@ class ViewerWindow : public QWidget {
     // Where the picture lands in the window.
     Placement placement() const { return zoom_.place(pictureExtent(), viewExtent()); }
     const QString &message() const { return message_; }
+    // True while a file is being opened on the worker's thread.
+    bool busy() const { return job_.busy(); }
+
+  signals:
+    // From the worker's thread: its result waits (connected queued).
+    void opened();
 
   protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,9 +67,11 @@ class ViewerWindow : public QWidget {
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
-    std::optional<jobs::SecretText> restore();
+    void startOpening();
+    void showOpened();
     bool takePassword(bool again);
     Extent pictureExtent() const;
     Extent viewExtent() const;
@@ -67,6 +82,9 @@ class ViewerWindow : public QWidget {
     Zoom zoom_;
     QString message_;
     QPointF dragFrom_;
+    bool closed_ = false;
+    // Last: it goes first, waiting for a worker that still uses the session.
+    BackgroundJob<Opened<DecodedPicture>> job_;
 };
 
 } // namespace rozorav::viewer

@@ -8,7 +8,6 @@
 #include <windowsx.h>
 
 #include <cmath>
-#include <new>
 
 namespace rozorav::viewer {
 namespace {
@@ -16,6 +15,22 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"RozoravViewWindow";
 constexpr COLORREF kTextColour = RGB(230, 230, 230);
 constexpr UINT_PTR kAnimationTimer = 1;
+constexpr UINT kOpenedMessage = WM_APP + 1; // the worker's result waits
+
+// COM on the worker's thread, for WIC, as long as it decodes.
+class ComOnThisThread {
+  public:
+    ComOnThisThread() : ready_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
+    ~ComOnThisThread() {
+        if (ready_)
+            CoUninitialize();
+    }
+    ComOnThisThread(const ComOnThisThread &) = delete;
+    ComOnThisThread &operator=(const ComOnThisThread &) = delete;
+
+  private:
+    bool ready_;
+};
 
 std::wstring wide(const std::string &utf8) {
     return wide::toWide(utf8, wide::kUtf8).value_or(L"");
@@ -40,7 +55,8 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 } // namespace
 
 ViewerWindow::ViewerWindow(ViewSession &session, PasswordAsker ask, bool quitWhenClosed)
-    : session_(session), ask_(std::move(ask)), quitWhenClosed_(quitWhenClosed) {
+    : session_(session), ask_(std::move(ask)), quitWhenClosed_(quitWhenClosed),
+      job_([this] { PostMessageW(tellWhenOpened_.load(), kOpenedMessage, 0, 0); }) {
     if (!ask_)
         ask_ = [this](bool again) { return askPassword(window_, session_.language(), again); };
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -49,6 +65,7 @@ ViewerWindow::ViewerWindow(ViewSession &session, PasswordAsker ask, bool quitWhe
                     wide(viewerText(session_.language(), ViewerText::windowTitle)).c_str(),
                     WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 976, 759, nullptr, nullptr,
                     instance, this);
+    tellWhenOpened_ = window_;
 }
 
 ViewerWindow::~ViewerWindow() {
@@ -118,8 +135,12 @@ LRESULT ViewerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         break;
+    case kOpenedMessage:
+        showOpened();
+        return 0;
     case WM_DESTROY: {
         stopAnimation();
+        tellWhenOpened_ = nullptr; // a result still to come waits in the job, dropped with it
         HWND gone = window_;
         SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
         window_ = nullptr;
@@ -181,52 +202,54 @@ bool ViewerWindow::takePassword(bool again) {
     return true;
 }
 
-std::optional<jobs::SecretText> ViewerWindow::restore() {
-    if (!session_.hasPassword() && !takePassword(false)) {
-        DestroyWindow(window_);
-        return std::nullopt;
-    }
-    for (;;) {
-        message_ = viewerText(session_.language(), ViewerText::opening, {session_.currentName()});
-        redraw(true); // the key derivation takes a moment
-        try {
-            return session_.restoreCurrent();
-        } catch (const jobs::JobError &error) {
-            message_ = error.message;
-            if (!ViewSession::isWrongPassword(error) || !takePassword(true))
-                return std::nullopt;
-        } catch (const std::bad_alloc &) {
-            message_ = jobs::message(session_.language(), jobs::Text::outOfMemory,
-                                     {session_.currentPath()});
-            return std::nullopt;
-        }
-    }
-}
-
 void ViewerWindow::setTitle(const std::string &utf8) {
     if (window_)
         SetWindowTextW(window_, wide(utf8).c_str());
 }
 
 void ViewerWindow::showCurrent() {
-    if (!window_)
+    if (!window_ || job_.busy())
         return;
     stopAnimation();
     picture_.reset(); // the last picture's pixels are wiped first
     setTitle(session_.title());
     zoom_.fit();
-    std::optional<jobs::SecretText> bytes = restore();
-    if (bytes) {
-        picture_ = std::make_unique<WicPicture>(*bytes, background);
-        *bytes = jobs::SecretText(); // the restored bytes go, wiped, once decoded
-        if (picture_->isPicture()) {
-            message_.clear();
-            startAnimation();
-        } else {
-            picture_.reset();
-            message_ =
-                viewerText(session_.language(), ViewerText::noPicture, {session_.currentName()});
+    if (!session_.hasPassword() && !takePassword(false)) {
+        DestroyWindow(window_);
+        return;
+    }
+    startOpening();
+}
+
+void ViewerWindow::startOpening() {
+    message_ = viewerText(session_.language(), ViewerText::decrypting);
+    redraw(true);
+    job_.start([this] {
+        // The restored bytes go, wiped, as soon as they are decoded.
+        return openCurrent<WicPicture>(session_, [](jobs::SecretText bytes) {
+            const ComOnThisThread com;
+            return std::make_unique<WicPicture>(bytes, background);
+        });
+    });
+}
+
+void ViewerWindow::showOpened() {
+    std::optional<Opened<WicPicture>> result = job_.take();
+    if (!result || !window_)
+        return; // what the worker brought is wiped as it goes
+    if (result->wrongPassword) {
+        message_ = result->message;
+        if (takePassword(true)) {
+            startOpening();
+            return;
         }
+    }
+    picture_ = std::move(result->picture);
+    if (picture_) {
+        message_.clear();
+        startAnimation();
+    } else {
+        message_ = result->message;
     }
     redraw();
 }
@@ -244,11 +267,15 @@ void ViewerWindow::stopAnimation() {
 }
 
 void ViewerWindow::showNext() {
+    if (job_.busy())
+        return; // the worker reads the session
     session_.next();
     showCurrent();
 }
 
 void ViewerWindow::showPrevious() {
+    if (job_.busy())
+        return;
     session_.previous();
     showCurrent();
 }

@@ -3,14 +3,21 @@
 // on Linux: Right/Page Down next, Left/Page Up previous, + and - (and the
 // wheel) zoom, 1 one to one, 0 or F fit, Escape closes; dragging moves a
 // picture larger than the window.
+//
+// The key derivation, the restore and the decoding run on a worker's thread
+// while the window says so and stays responsive; going to another file is
+// ignored meanwhile, and closing drops what the worker brings.
 #pragma once
 
+#include "viewer/core/background_job.h"
+#include "viewer/core/opening.h"
 #include "viewer/core/view_session.h"
 #include "viewer/core/zoom.h"
 #include "viewer/win32/wic_picture.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,9 +42,11 @@ class ViewerWindow {
     HWND handle() const { return window_; }
     bool closed() const { return window_ == nullptr; }
 
-    // Restores and decodes the current file, asking for the password first
-    // when none fits yet. Closes the window when the first password is
-    // refused (cancelled).
+    // Starts restoring and decoding the current file, asking for the
+    // password first when none fits yet; the picture shows when the worker is
+    // done (a message to the window). Closes the window when the first
+    // password is refused (cancelled). Does nothing while a file is being
+    // opened.
     void showCurrent();
     void showNext();
     void showPrevious();
@@ -51,6 +60,8 @@ class ViewerWindow {
     // Where the picture lands in the window.
     Placement placement() const { return zoom_.place(pictureSize(), viewExtent()); }
     const std::string &message() const { return message_; } // UTF-8
+    // True while a file is being opened on the worker's thread.
+    bool busy() const { return job_.busy(); }
 
     // Draws what the window shows into `dc`, a surface of the client area's
     // size: for WM_PAINT, and for tests.
@@ -62,7 +73,8 @@ class ViewerWindow {
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool keyDown(WPARAM key);
-    std::optional<jobs::SecretText> restore();
+    void startOpening();
+    void showOpened();
     bool takePassword(bool again);
     void setTitle(const std::string &utf8);
     Extent viewExtent() const;
@@ -79,6 +91,9 @@ class ViewerWindow {
     Zoom zoom_;
     std::string message_;
     POINT dragFrom_{};
+    std::atomic<HWND> tellWhenOpened_{nullptr}; // read by the worker
+    // Last: it goes first, waiting for a worker that still uses the session.
+    BackgroundJob<Opened<WicPicture>> job_;
 };
 
 } // namespace rozorav::viewer

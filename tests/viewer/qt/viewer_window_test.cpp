@@ -1,9 +1,12 @@
 // The Qt viewer offscreen: pictures shown from memory at the right size and
 // with their own pixels, the keys, the password asked once (and again after a
-// wrong one), and a file that holds no picture.
+// wrong one), a file that holds no picture, and the window at work while the
+// key is derived.
 #include "viewer/qt/viewer_window.h"
 
 #include "viewer/core/file_list.h"
+
+#include "held_derivation.h"
 
 #include "cli_test_files.h"
 
@@ -72,6 +75,11 @@ void needApplication() {
     new QApplication(argc, argv);
 }
 
+// Waits until `w` has opened its file on the worker's thread and shown it.
+void settle(ViewerWindow &w) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, 120000)) << "still opening";
+}
+
 class ViewerWindowTest : public testing::Test {
   public:
     ViewerWindowTest()
@@ -100,10 +108,14 @@ class ViewerWindowTest : public testing::Test {
 
     // A window over the folder of `first` whose password questions are
     // answered from `answers` in turn, each one noted in `asked`.
-    std::unique_ptr<ViewerWindow> window(const std::string &first,
-                                         std::vector<std::string> answers = {kPassword}) {
+    // With `held`, the window is left opening its file, its derivation held.
+    std::unique_ptr<ViewerWindow>
+    window(const std::string &first, std::vector<std::string> answers = {kPassword},
+           std::shared_ptr<viewer_test::HeldDerivation> held = nullptr) {
         session_ =
-            std::make_unique<ViewSession>(protectedFilesBeside({path(first)}), Language::english);
+            std::make_unique<ViewSession>(protectedFilesBeside({path(first)}), Language::english,
+                                          held ? viewer_test::HeldDerivation::derivation(held)
+                                               : strong::Derivation(strong::argon2id));
         answers_ = std::move(answers);
         asked_.clear();
         auto w = std::make_unique<ViewerWindow>(*session_, [this](bool again) {
@@ -116,6 +128,8 @@ class ViewerWindowTest : public testing::Test {
         w->resize(960, 720);
         w->show();
         w->showCurrent();
+        if (!held)
+            settle(*w);
         return w;
     }
 
@@ -239,6 +253,7 @@ TEST_F(ViewerWindowTest, GoesThroughTheFolderWithOnePassword) {
     };
     for (const auto &s : steps) {
         QTest::keyClick(w.get(), s.key);
+        settle(*w);
         EXPECT_EQ(w->windowTitle().toStdString(), s.title);
         EXPECT_EQ(w->pictureSize(), s.size) << s.title;
         if (s.size.isEmpty()) {
@@ -267,6 +282,7 @@ TEST_F(ViewerWindowTest, AnAnimatedGifRuns) {
     EXPECT_TRUE(w->showsAnimation());
     EXPECT_EQ(w->pictureSize(), QSize(130, 108));
     QTest::keyClick(w.get(), Qt::Key_Left); // c.rzv
+    settle(*w);
     EXPECT_FALSE(w->showsAnimation());
 }
 
@@ -293,6 +309,7 @@ TEST_F(ViewerWindowTest, ADamagedFileGivesTheEnginesMessage) {
     EXPECT_NE(w->message().toStdString().find("damaged"), std::string::npos)
         << w->message().toStdString();
     QTest::keyClick(w.get(), Qt::Key_Right);
+    settle(*w);
     EXPECT_TRUE(w->showsPicture()) << w->message().toStdString();
 }
 
@@ -327,8 +344,10 @@ TEST_F(ViewerWindowTest, WritesNothingWhileViewing) {
     const auto before = std::make_tuple(snapshot(dir_), snapshot(home), snapshot(temporary));
     {
         auto w = window("a.rzv", {"wrong", kPassword});
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             QTest::keyClick(w.get(), Qt::Key_Right);
+            settle(*w);
+        }
         QTest::keyClick(w.get(), Qt::Key_Escape);
     }
     QApplication::processEvents();
@@ -361,7 +380,53 @@ TEST_F(ViewerWindowTest, ThePasswordDialogHidesWhatIsTyped) {
     });
     w.showCurrent();
     EXPECT_TRUE(answered);
+    settle(w);
     EXPECT_TRUE(w.showsPicture()) << w.message().toStdString();
+}
+
+TEST_F(ViewerWindowTest, AnswersWhileTheKeyIsDerived) {
+    auto held = std::make_shared<viewer_test::HeldDerivation>();
+    auto w = window("a.rzv", {kPassword}, held);
+    held->waitUntilRunning();
+    EXPECT_TRUE(w->busy());
+    EXPECT_EQ(w->message().toStdString(), "Decrypting…");
+    // It paints its text, and going on is ignored while the worker reads the session.
+    const QImage drawn = w->grab().toImage();
+    bool text = false;
+    for (int x = 380; x < 580 && !text; ++x)
+        for (int y = 340; y < 380 && !text; ++y)
+            text = drawn.pixelColor(x, y) != kBackground;
+    EXPECT_TRUE(text) << "no text in the middle of the window";
+    QTest::keyClick(w.get(), Qt::Key_Right);
+    QTest::keyClick(w.get(), Qt::Key_Plus);
+    EXPECT_EQ(w->windowTitle().toStdString(), "a.rzv (1/4) - Rozorav Viewer");
+    held->release();
+    settle(*w);
+    EXPECT_EQ(w->pictureSize(), QSize(40, 30)) << w->message().toStdString();
+    QTest::keyClick(w.get(), Qt::Key_Right); // now it goes on, with the key kept
+    settle(*w);
+    EXPECT_EQ(w->windowTitle().toStdString(), "b.rzv (2/4) - Rozorav Viewer");
+    EXPECT_EQ(w->pictureSize(), QSize(1200, 300)) << w->message().toStdString();
+}
+
+TEST_F(ViewerWindowTest, ClosingWhileTheKeyIsDerivedDropsThePicture) {
+    for (const bool waitForTheWorker : {true, false}) {
+        SCOPED_TRACE(waitForTheWorker ? "the window waits for the worker"
+                                      : "the window goes at once");
+        auto held = std::make_shared<viewer_test::HeldDerivation>();
+        auto w = window("a.rzv", {kPassword}, held);
+        held->waitUntilRunning();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        held->release();
+        if (waitForTheWorker) {
+            settle(*w);
+            EXPECT_FALSE(w->showsPicture());
+        }
+        w.reset(); // waits for the worker still at work; its result is dropped
+        EXPECT_TRUE(held->finished());
+        QApplication::processEvents(); // the worker's word to a window that is gone
+    }
 }
 
 } // namespace

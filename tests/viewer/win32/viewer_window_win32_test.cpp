@@ -1,6 +1,7 @@
 // The Windows viewer under Wine: a protected PNG decoded by WIC and drawn with
 // its own pixels, going on to a file that holds no picture, a wrong password
-// then the right one, and the password box answered as a user would.
+// then the right one, the password box answered as a user would, and the
+// window at work while the key is derived.
 #include "viewer/win32/viewer_window.h"
 
 #include "viewer/core/file_list.h"
@@ -8,6 +9,7 @@
 #include "viewer/win32/wic_picture.h"
 
 #include "cli_test_files.h"
+#include "held_derivation.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,19 @@ class ViewerWin32 : public testing::Test {
     std::vector<bool> asked_;
 };
 
+// Handles the thread's messages until `window` has opened its file on the
+// worker's thread and shown it.
+void settle(const ViewerWindow &window) {
+    const DWORD deadline = GetTickCount() + 120000;
+    MSG message;
+    while (window.busy() && GetTickCount() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    EXPECT_FALSE(window.busy()) << "still opening";
+}
+
 // What `window` draws, as 32-bit pixels of its client area.
 struct Drawn {
     int width = 0, height = 0;
@@ -222,6 +237,7 @@ TEST_F(ViewerWin32, ShowsAProtectedPngWithItsOwnPixels) {
     ViewerWindow window(*session_, answering({kPassword}));
     ShowWindow(window.handle(), SW_SHOW);
     window.showCurrent();
+    settle(window);
     ASSERT_TRUE(window.showsPicture()) << window.message();
     EXPECT_EQ(window.pictureSize().width, 40);
     EXPECT_EQ(window.pictureSize().height, 30);
@@ -242,6 +258,7 @@ TEST_F(ViewerWin32, KeysGoOnZoomAndClose) {
     ViewerWindow window(*session_, answering({kPassword}));
     ShowWindow(window.handle(), SW_SHOW);
     window.showCurrent();
+    settle(window);
     const struct {
         WPARAM key;
         double scale;
@@ -252,9 +269,11 @@ TEST_F(ViewerWin32, KeysGoOnZoomAndClose) {
         EXPECT_DOUBLE_EQ(window.scale(), z.scale) << "key " << z.key;
     }
     SendMessageW(window.handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    settle(window);
     EXPECT_FALSE(window.showsPicture());
     EXPECT_EQ(window.message(), "This protected file holds no picture: b.rzv");
     SendMessageW(window.handle(), WM_KEYDOWN, VK_PRIOR, 0);
+    settle(window);
     EXPECT_TRUE(window.showsPicture()) << window.message();
     EXPECT_EQ(asked_, std::vector<bool>{false});
     SendMessageW(window.handle(), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -267,6 +286,7 @@ TEST_F(ViewerWin32, DraggingMovesAPictureLargerThanTheWindow) {
     ViewerWindow window(session, answering({kPassword}));
     ShowWindow(window.handle(), SW_SHOW);
     window.showCurrent();
+    settle(window);
     ASSERT_TRUE(window.showsPicture()) << window.message();
     SendMessageW(window.handle(), WM_KEYDOWN, '1', 0);
     RECT area;
@@ -357,6 +377,7 @@ TEST_F(ViewerWin32, AnAnimatedGifPlays) {
     ViewerWindow window(session, answering({kPassword}));
     ShowWindow(window.handle(), SW_SHOW);
     window.showCurrent();
+    settle(window);
     ASSERT_TRUE(window.showsAnimation()) << window.message();
     EXPECT_EQ(window.shownFrame(), 0u);
     // Its timer moves it on: messages are handled until it has.
@@ -373,6 +394,7 @@ TEST_F(ViewerWin32, AnAnimatedGifPlays) {
 TEST_F(ViewerWin32, AsksAgainAfterAWrongPassword) {
     ViewerWindow window(*session_, answering({"wrong", kPassword}));
     window.showCurrent();
+    settle(window);
     EXPECT_EQ(asked_, (std::vector<bool>{false, true}));
     EXPECT_TRUE(window.showsPicture()) << window.message();
 }
@@ -393,9 +415,67 @@ TEST_F(ViewerWin32, ThePasswordBoxTakesWhatIsTyped) {
     ShowWindow(window.handle(), SW_SHOW);
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerTheBox);
     window.showCurrent();
+    settle(window);
     KillTimer(nullptr, timer);
     EXPECT_TRUE(window.showsPicture()) << window.message();
     EXPECT_EQ(FindWindowW(passwordBoxClass, nullptr), nullptr);
+}
+
+TEST_F(ViewerWin32, AnswersWhileTheKeyIsDerived) {
+    auto held = std::make_shared<viewer_test::HeldDerivation>();
+    ViewSession session(protectedFilesBeside({path("a.rzv")}), Language::english,
+                        viewer_test::HeldDerivation::derivation(held));
+    ViewerWindow window(session, answering({kPassword}));
+    ShowWindow(window.handle(), SW_SHOW);
+    window.showCurrent();
+    held->waitUntilRunning();
+    EXPECT_TRUE(window.busy());
+    EXPECT_EQ(window.message(), "Decrypting…");
+    // Messages are handled meanwhile; going on is ignored while the worker reads the session.
+    SendMessageW(window.handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageW(window.handle(), WM_KEYDOWN, VK_ADD, 0);
+    wchar_t title[200] = {};
+    GetWindowTextW(window.handle(), title, 200);
+    EXPECT_EQ(std::wstring(title), L"a.rzv (1/2) - Rozorav Viewer");
+    const Drawn drawn = draw(window);
+    bool text = false;
+    for (int x = drawn.width / 2 - 100; x < drawn.width / 2 + 100 && !text; ++x)
+        for (int y = drawn.height / 2 - 20; y < drawn.height / 2 + 20 && !text; ++y)
+            text = drawn.at(x, y) != 0x202020u;
+    EXPECT_TRUE(text) << "no text in the middle of the window";
+    held->release();
+    settle(window);
+    EXPECT_TRUE(window.showsPicture()) << window.message();
+    EXPECT_EQ(window.pictureSize().width, 40);
+}
+
+TEST_F(ViewerWin32, ClosingWhileTheKeyIsDerivedDropsThePicture) {
+    for (const bool waitForTheDerivation : {true, false}) {
+        SCOPED_TRACE(waitForTheDerivation ? "the derivation ends before the window goes"
+                                          : "the window goes at once");
+        auto held = std::make_shared<viewer_test::HeldDerivation>();
+        ViewSession session(protectedFilesBeside({path("a.rzv")}), Language::english,
+                            viewer_test::HeldDerivation::derivation(held));
+        asked_.clear();
+        auto window = std::make_unique<ViewerWindow>(session, answering({kPassword}));
+        ShowWindow(window->handle(), SW_SHOW);
+        window->showCurrent();
+        held->waitUntilRunning();
+        SendMessageW(window->handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(window->closed());
+        held->release();
+        if (waitForTheDerivation) {
+            const DWORD deadline = GetTickCount() + 120000;
+            while (!held->finished() && GetTickCount() < deadline)
+                Sleep(10);
+            EXPECT_FALSE(window->showsPicture());
+        }
+        window.reset(); // waits for the worker still at work; its result is dropped
+        EXPECT_TRUE(held->finished());
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
 }
 
 } // namespace
