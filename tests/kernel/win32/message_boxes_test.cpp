@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,6 +153,10 @@ struct PressCase {
     const wchar_t *press; // a button's text; anything else closes the box
     bool taken;
 };
+
+void PrintTo(const PressCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class RealChoiceBox : public ::testing::TestWithParam<PressCase> {};
 
