@@ -33,7 +33,7 @@ extern "C" {
 /* Raised whenever an entry's meaning or a table's layout changes. Both tables
  * that cross the boundary (kc_services and kc_native_table) carry it and their
  * own size, and the side that receives a table checks both before using it. */
-#define KC_ABI_VERSION 7u
+#define KC_ABI_VERSION 6u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000
@@ -140,8 +140,10 @@ typedef enum kc_command { KC_COMMAND_LIST(KC_COMMAND_ENTRY) } kc_command;
 /* Styles of KC_CMD_MESSAGE_BOX. */
 #define KC_BOX_PLAIN 0
 #define KC_BOX_OFFER_OPEN 1
-/* Since version 7. OK and a second button whose text (GBK) the program gives;
- * the command returns 2 when that button was chosen, 1 otherwise. */
+/* OK and a second button whose text (GBK) the program gives; the command
+ * returns 2 when that button was chosen, 1 otherwise. A kernel that predates
+ * this style shows the text with OK alone and returns 1: the choice is then
+ * simply not offered. */
 #define KC_BOX_OFFER_CHOICE 2
 
 /* Results of command, read_property and write_property. */
