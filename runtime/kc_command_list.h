@@ -47,10 +47,12 @@
             "overlap) and after the last, the empty ones at either end kept. An empty separator "   \
             "gives the whole buffer as one piece.")                                                 \
     COMMAND(8, MESSAGE_BOX, messageBox, (Text, OptionalInteger, Text), "showing a message box",     \
-            "(text, integer style, text path | absent) -> integer 1; modal, returns once "          \
-            "closed. Style KC_BOX_PLAIN shows the text with one OK button; KC_BOX_OFFER_OPEN "      \
-            "also offers to open the file at `path` (GB18030) with the desktop's default "          \
-            "program, or its folder, and does so when chosen.")                                     \
+            "(text, integer style, text path | text choice | absent) -> integer 1, or 2 when "      \
+            "the choice was taken; modal, returns once closed. Style KC_BOX_PLAIN shows the "       \
+            "text with one OK button; KC_BOX_OFFER_OPEN also offers to open the file at `path` "    \
+            "(GB18030) with the desktop's default program, or its folder, and does so when "        \
+            "chosen; KC_BOX_OFFER_CHOICE shows OK (the default, and Escape) beside a button "       \
+            "reading `choice` (GBK) and returns 2 when that button was pressed.")                   \
     COMMAND(9, COLOUR, colour, (ColourPart, ColourPart, ColourPart), "making a colour",             \
             "(integer red, integer green, integer blue) -> integer 0x00BBGGRR")                     \
     COMMAND(10, SHOW_DIALOG, showDialog, (Dialog, Nothing, Nothing), "showing a dialog",            \

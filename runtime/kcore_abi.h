@@ -140,6 +140,11 @@ typedef enum kc_command { KC_COMMAND_LIST(KC_COMMAND_ENTRY) } kc_command;
 /* Styles of KC_CMD_MESSAGE_BOX. */
 #define KC_BOX_PLAIN 0
 #define KC_BOX_OFFER_OPEN 1
+/* OK and a second button whose text (GBK) the program gives; the command
+ * returns 2 when that button was chosen, 1 otherwise. A kernel that predates
+ * this style shows the text with OK alone and returns 1: the choice is then
+ * simply not offered. */
+#define KC_BOX_OFFER_CHOICE 2
 
 /* Results of command, read_property and write_property. */
 #define KC_OK 0

@@ -187,6 +187,12 @@ void offerToOpen(const char *gbk, const char *path) {
     runOrEnd(KC_CMD_MESSAGE_BOX, {text(gbk), integer(KC_BOX_OFFER_OPEN), text(path)});
 }
 
+bool offerChoice(const char *gbk, const char *choiceGbk) {
+    kc_value r =
+        runOrEnd(KC_CMD_MESSAGE_BOX, {text(gbk), integer(KC_BOX_OFFER_CHOICE), text(choiceGbk)});
+    return r.tag == KC_INTEGER && r.as.integer == 2;
+}
+
 uint32_t colour(int red, int green, int blue) {
     kc_value r = runOrEnd(KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
     return r.tag == KC_INTEGER ? static_cast<uint32_t>(r.as.integer) : 0;

@@ -116,6 +116,9 @@ BufferList droppedFiles();
 void messageBox(const char *gbk);
 // Shows `gbk` and offers to open the file at `path` or its folder.
 void offerToOpen(const char *gbk, const char *path);
+// Shows `gbk` with OK and a second button reading `choiceGbk`; true when
+// that button was chosen.
+bool offerChoice(const char *gbk, const char *choiceGbk);
 uint32_t colour(int red, int green, int blue);
 bool showDialog(uint32_t dialog);
 void closeWindow(uint32_t window);

@@ -77,6 +77,23 @@ inline constexpr Words sameFileAsInput{"\xB2\xBB\xC4\xDC\xB1\xA3\xB4\xE6\xB5\xBD
     "Cannot save onto the file being worked on; please choose another file name."}; // 不能保存到正在处理的文件本身，请另选一个文件名。
 inline constexpr Words presetNotForStrong{"\xC4\xDA\xD6\xC3\xB5\xC4\xD4\xA4\xC9\xE8\xC3\xDC\xC2\xEB\xC8\xCB\xC8\xCB\xB6\xBC\xD6\xAA\xB5\xC0\xA3\xAC\xB2\xBB\xC4\xDC\xD3\xC3\xD3\xDA\xBC\xD3\xC3\xDC\xB8\xF1\xCA\xBD\xA3\xBA\xC7\xEB\xCA\xE4\xC8\xEB\xC4\xFA\xD7\xD4\xBC\xBA\xB5\xC4\xC3\xDC\xC2\xEB\xA1\xA3",
     "Everyone knows the built-in preset password: it cannot seal the encrypted format. Please type your own password."}; // 内置的预设密码人人都知道，不能用于加密格式：请输入您自己的密码。
+// The choice beside the message after a protect, and what it ends with:
+// 删除原图片; 原图片已删除。; 原图片未删除：原因. After several files:
+// 已删除原图片 N 个，保留 N 个。 then the first kept one's 名称：原因.
+inline constexpr Words removeOriginal{"\xC9\xBE\xB3\xFD\xD4\xAD\xCD\xBC\xC6\xAC",
+    "Remove the original"}; // 删除原图片
+inline constexpr Words removeOriginals{"\xC9\xBE\xB3\xFD\xD4\xAD\xCD\xBC\xC6\xAC",
+    "Remove the originals"}; // 删除原图片
+inline constexpr Words originalRemoved{"\xD4\xAD\xCD\xBC\xC6\xAC\xD2\xD1\xC9\xBE\xB3\xFD\xA1\xA3",
+    "The original was removed."}; // 原图片已删除。
+inline constexpr Words originalKept{"\xD4\xAD\xCD\xBC\xC6\xAC\xCE\xB4\xC9\xBE\xB3\xFD\xA3\xBA",
+    "The original was kept: "}; // 原图片未删除：
+inline constexpr Words removedCount{"\xD2\xD1\xC9\xBE\xB3\xFD\xD4\xAD\xCD\xBC\xC6\xAC ",
+    "Originals removed: "}; // 已删除原图片
+inline constexpr Words keptCount{" \xB8\xF6\xA3\xAC\xB1\xA3\xC1\xF4 ",
+    ", kept: "}; // 个，保留
+inline constexpr Words keptEnd{" \xB8\xF6\xA1\xA3",
+    "."}; // 个。
 // The file types the dialogs offer (Qt filter syntax, joined by ";;").
 // 图片 (...);;所有文件 (*)
 inline constexpr Words pictureTypes{

@@ -35,6 +35,9 @@ bool isDialog(uint32_t control);
 // The modal parts the window commands open over the window.
 void showMessage(std::string_view gbk);
 void offerToOpen(std::string_view gbk, std::string_view pathGb18030);
+// Shows `gbk` with OK and a second button reading `choiceGbk`; true when
+// that button was pressed.
+bool offerChoice(std::string_view gbk, std::string_view choiceGbk);
 // Runs the common dialog unit `dialog`; true when the user confirmed a file.
 bool chooseFile(uint32_t dialog);
 // Closes the main window, if it is built.

@@ -9,11 +9,19 @@ namespace kcore::commands {
 using rozorav::values::integer;
 
 int32_t messageBox(const Args &args, kc_value *result) {
-    if (args.optionalInteger(1) == KC_BOX_OFFER_OPEN)
+    bool choiceTaken = false;
+    switch (args.optionalInteger(1).value_or(KC_BOX_PLAIN)) {
+    case KC_BOX_OFFER_OPEN:
         session::offerToOpen(args.text(0), args.text(2));
-    else
+        break;
+    case KC_BOX_OFFER_CHOICE:
+        choiceTaken = session::offerChoice(args.text(0), args.text(2));
+        break;
+    default:
         session::showMessage(args.text(0));
-    *result = integer(1);
+        break;
+    }
+    *result = integer(choiceTaken ? 2 : 1);
     return KC_OK;
 }
 

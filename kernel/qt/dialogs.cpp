@@ -190,6 +190,21 @@ void offerToOpen(QWidget *parent, std::string_view gbk, std::string_view pathGbk
     }
 }
 
+bool offerChoice(QWidget *parent, std::string_view gbk, std::string_view choiceGbk) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Rozorav"), fromGbk(gbk),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("messageBox"));
+    QPushButton *choice = box.addButton(fromGbk(choiceGbk), QMessageBox::ActionRole);
+    choice->setObjectName(QStringLiteral("choice"));
+    QPushButton *ok = box.addButton(fromGbk(kernelText(KernelText::Ok)), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    // Enter, as for every other message, only closes: the choice takes a click.
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() == choice;
+}
+
 void setUrlOpener(UrlOpener opener) {
     urlOpener() = std::move(opener);
 }

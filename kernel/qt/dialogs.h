@@ -47,6 +47,10 @@ void showMessage(QWidget *parent, std::string_view gbk);
 // close; opens the chosen one through the URL opener. Returns once closed.
 void offerToOpen(QWidget *parent, std::string_view gbk, std::string_view pathGbk);
 
+// Shows `gbk` over `parent` with OK (the default, and Escape) and a second
+// button reading `choiceGbk`; true when that button was pressed.
+bool offerChoice(QWidget *parent, std::string_view gbk, std::string_view choiceGbk);
+
 // What opens a local file's URL; the desktop's handler unless replaced (tests
 // record the URL instead). An empty function restores the desktop's handler.
 using UrlOpener = std::function<bool(const QUrl &)>;

@@ -44,6 +44,9 @@ void showMessage(std::string_view gbk) {
 void offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
     kcore::offerToOpen(Session::get().window(), gbk, pathGb18030);
 }
+bool offerChoice(std::string_view gbk, std::string_view choiceGbk) {
+    return kcore::offerChoice(Session::get().window(), gbk, choiceGbk);
+}
 bool chooseFile(uint32_t dialog) {
     return kcore::chooseFile(Session::get().window(), *Session::get().unit(dialog));
 }

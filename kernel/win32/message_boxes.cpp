@@ -38,14 +38,16 @@ UINT modality(HWND parent) {
     return parent ? MB_APPLMODAL : MB_TASKMODAL;
 }
 
-// ---- The three-choice box: a dialog template with no controls, laid out in
-// pixels once its font is known.
+// ---- The boxes of several choices: a dialog template with no controls, laid
+// out in pixels once its font is known. The last button closes (IDCANCEL): it
+// is the default, and Escape's.
 
-enum : int { kOpenFileId = 100, kOpenFolderId = 101 };
+enum : int { kOpenFileId = 100, kOpenFolderId = 101, kChoiceId = 102 };
 
 struct OfferLayout {
     std::wstring text;
-    std::vector<std::wstring> buttons; // open file, open folder, close
+    std::vector<std::wstring> buttons;
+    std::vector<int> ids; // one per button, the last IDCANCEL
     HFONT font = nullptr;
 };
 
@@ -94,7 +96,7 @@ void layOut(HWND box, OfferLayout &layout) {
                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin, margin,
                                  text.cx, text.cy, box, nullptr, nullptr, nullptr);
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(layout.font), FALSE);
-    const int ids[] = {kOpenFileId, kOpenFolderId, IDCANCEL};
+    const std::vector<int> &ids = layout.ids;
     int x = clientWidth - margin - row;
     const int y = clientHeight - margin - buttonHeight;
     for (size_t i = 0; i < widths.size(); ++i) {
@@ -142,7 +144,8 @@ INT_PTR CALLBACK offerProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (id == kOpenFileId || id == kOpenFolderId || id == IDCANCEL) {
+        const auto *layout = reinterpret_cast<OfferLayout *>(GetWindowLongPtrW(box, DWLP_USER));
+        if (layout && std::find(layout->ids.begin(), layout->ids.end(), id) != layout->ids.end()) {
             EndDialog(box, id);
             return TRUE;
         }
@@ -160,7 +163,7 @@ INT_PTR CALLBACK offerProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-// The index of the button chosen in the three-choice box; 2 (close) when closed.
+// The index of the button chosen; the last (close) when closed otherwise.
 int askOffer(HWND parent, OfferLayout layout) {
     // DLGTEMPLATE, then empty menu and class, then the title; DWORD-aligned.
     struct alignas(DWORD) Template {
@@ -173,14 +176,9 @@ int askOffer(HWND parent, OfferLayout layout) {
     t.head.cy = 60;
     const INT_PTR chosen = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &t.head, parent,
                                                    offerProc, reinterpret_cast<LPARAM>(&layout));
-    switch (chosen) {
-    case kOpenFileId:
-        return 0;
-    case kOpenFolderId:
-        return 1;
-    default:
-        return 2;
-    }
+    const auto at = std::find(layout.ids.begin(), layout.ids.end(), static_cast<int>(chosen));
+    return static_cast<int>((at != layout.ids.end() ? at : layout.ids.end() - 1) -
+                            layout.ids.begin());
 }
 
 } // namespace
@@ -207,7 +205,8 @@ void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030
     OfferLayout layout{fromGbk(gbk),
                        {fromGbk(kernelText(KernelText::OpenPicture)),
                         fromGbk(kernelText(KernelText::OpenFolder)),
-                        fromGbk(kernelText(KernelText::Close))}};
+                        fromGbk(kernelText(KernelText::Close))},
+                       {kOpenFileId, kOpenFolderId, IDCANCEL}};
     const int chosen = answerer() ? answerer()({layout.text, layout.buttons})
                                   : askOffer(parent, std::move(layout));
     if (chosen != 0 && chosen != 1)
@@ -225,6 +224,15 @@ void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030
         else
             MessageBoxW(parent, text.c_str(), kTitle, MB_OK | MB_ICONWARNING | modality(parent));
     }
+}
+
+bool offerChoice(HWND parent, std::string_view gbk, std::string_view choiceGbk) {
+    OfferLayout layout{fromGbk(gbk),
+                       {fromGbk(choiceGbk), fromGbk(kernelText(KernelText::Ok))},
+                       {kChoiceId, IDCANCEL}};
+    const int chosen = answerer() ? answerer()({layout.text, layout.buttons})
+                                  : askOffer(parent, std::move(layout));
+    return chosen == 0;
 }
 
 void setMessageBoxAnswerer(MessageBoxAnswerer a) {

@@ -21,6 +21,10 @@ void showMessage(HWND parent, std::string_view gbk);
 // opener. Returns once closed.
 void offerToOpen(HWND parent, std::string_view gbk, std::string_view pathGb18030);
 
+// Shows `gbk` over `parent` with a button reading `choiceGbk` and OK (the
+// default, and Escape); true when the first was pressed.
+bool offerChoice(HWND parent, std::string_view gbk, std::string_view choiceGbk);
+
 // Asks `question` over `parent` with the buttons Yes and No, No the default
 // and Escape. True for Yes.
 bool askYesNo(HWND parent, const std::wstring &question);

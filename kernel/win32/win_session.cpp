@@ -129,6 +129,9 @@ void showMessage(std::string_view gbk) {
 void offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
     kcore::offerToOpen(Session::get().windowHandle(), gbk, pathGb18030);
 }
+bool offerChoice(std::string_view gbk, std::string_view choiceGbk) {
+    return kcore::offerChoice(Session::get().windowHandle(), gbk, choiceGbk);
+}
 bool chooseFile(uint32_t dialog) {
     Unit &u = *Session::get().unit(dialog);
     FileDialogState state{u.dialogMode, u.fileName, u.fileTypes, u.typeIndex, u.proposedName};

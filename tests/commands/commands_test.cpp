@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "fake_kernel.h"
+#include "gbk.h"
 #include "texts.h"
 #include "program_state.h"
 #include "path_step.h"
@@ -639,6 +640,58 @@ TEST_F(Strong, PresetPasswordProtectsInTheLegacyFormat) {
     encrypt();
     EXPECT_EQ(kernel.file("out.bin"), laidOut("DEFG", kPassword, "ABC"));
 }
+
+// After a protect the window offers to remove the picture; the engine removes
+// it only when the protected file, read back from the disk, gives it again.
+struct RemovalCase {
+    const char *name;
+    int typeIndex;
+    bool take;   // the choice is taken
+    bool damage; // the protected file loses its last byte while the box is open
+    bool pictureStays;
+    const char *outcome; // UTF-8, the message after the choice; "" for none
+};
+
+void PrintTo(const RemovalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RemoveOriginal : public Strong, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemoveOriginal, OnlyAVerifiedPictureGoes) {
+    const RemovalCase &c = GetParam();
+    kernel.takeChoice = c.take;
+    if (c.damage)
+        kernel.whileChoiceShown = [this] {
+            const std::string written = kernel.file("pic.gif.rzv");
+            kernel.putFile("pic.gif.rzv", written.substr(0, written.size() - 1));
+        };
+    choose("pic.gif");
+    encrypt();
+    kernel.dialogAnswers.push_back({true, "pic.gif.rzv", c.typeIndex});
+    encrypt();
+    EXPECT_EQ(kernel.choicesOffered, std::vector<std::string>{say(texts::removeOriginal)});
+    std::vector<std::string> messages{say(texts::encryptDone)};
+    if (*c.outcome)
+        messages.push_back(*rozorav::gbk::fromUtf8(c.outcome));
+    EXPECT_EQ(kernel.messages, messages);
+    EXPECT_EQ(kernel.file("pic.gif"), c.pictureStays ? "ABCDEFG" : "<none>");
+    EXPECT_NE(kernel.file("pic.gif.rzv"), "<none>");
+    EXPECT_EQ(caption1(), say(texts::encryptPathStep));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveOriginal,
+    ::testing::Values(
+        RemovalCase{"strongRemoved", texts::strongTypeIndex, true, false, false, "原图片已删除。"},
+        RemovalCase{"legacyRemoved", texts::legacyTypeIndex, true, false, false, "原图片已删除。"},
+        RemovalCase{"notTaken", texts::strongTypeIndex, false, false, true, ""},
+        RemovalCase{"strongDamaged", texts::strongTypeIndex, true, true, true,
+                    "原图片未删除：“pic.gif.rzv”读回后还原出的内容与“pic.gif”不一致，已保留原图片"},
+        RemovalCase{
+            "legacyDamaged", texts::legacyTypeIndex, true, true, true,
+            "原图片未删除：“pic.gif.rzv”读回后还原出的内容与“pic.gif”不一致，已保留原图片"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // What the path box shows is what the picture step acts on; a path typed
 // there that cannot be read is told, and nothing else happens.

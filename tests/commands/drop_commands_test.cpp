@@ -81,6 +81,76 @@ TEST_F(Drop, AFifoAmongSeveralFilesIsCountedAsFailedAndNotOpened) {
 }
 #endif
 
+// A drop of several files asks once whether to remove the pictures protected
+// in this run; a skipped one (its .rzv was there already) is not among them.
+struct BatchRemovalCase {
+    const char *name;
+    bool take;
+    bool damageA;         // a.gif.rzv loses its last byte while the box is open
+    const char *pictures; // which of a.gif, b.gif, c.gif remain, e.g. "abc"
+    const char *outcome;  // UTF-8, after the summary; "" for none
+};
+
+void PrintTo(const BatchRemovalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class BatchRemoval : public Drop, public ::testing::WithParamInterface<BatchRemovalCase> {};
+
+TEST_P(BatchRemoval, AsksOnceForThePicturesProtectedNow) {
+    const BatchRemovalCase &c = GetParam();
+    for (const char *name : {"a.gif", "b.gif", "c.gif"})
+        kernel.putFile(name, std::string("GIF89a ") + name);
+    kernel.putFile("c.gif.rzv", "already there");
+    kernel.setText(u::edit3, KC_PROP_TEXT, "own password");
+    kernel.takeChoice = c.take;
+    if (c.damageA)
+        kernel.whileChoiceShown = [this] {
+            const std::string written = kernel.file("a.gif.rzv");
+            kernel.putFile("a.gif.rzv", written.substr(0, written.size() - 1));
+        };
+    rozorav::setSealingKdfForTests(rozorav::protect::strong::minimumKdfParams);
+    kernel.dropped = {"a.gif", "b.gif", "c.gif"};
+    onDropElsewhere(0, 0, 0);
+    rozorav::setSealingKdfForTests(rozorav::protect::strong::fixedKdfParams);
+    EXPECT_EQ(kernel.choicesOffered, std::vector<std::string>{say(texts::removeOriginals)});
+    std::vector<std::string> messages{
+        gbk("完成 2 个，跳过 1 个（已有同名文件，未覆盖），失败 0 个。")};
+    if (*c.outcome)
+        messages.push_back(gbk(c.outcome));
+    EXPECT_EQ(kernel.messages, messages);
+    for (const char *name : {"a.gif", "b.gif", "c.gif"})
+        EXPECT_EQ(kernel.file(name) != "<none>",
+                  std::string(c.pictures).find(name[0]) != std::string::npos)
+            << name;
+    EXPECT_EQ(kernel.file("c.gif.rzv"), "already there");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchRemoval,
+    ::testing::Values(BatchRemovalCase{"taken", true, false, "c", "已删除原图片 2 个，保留 0 个。"},
+                      BatchRemovalCase{"notTaken", false, false, "abc", ""},
+                      BatchRemovalCase{
+                          "oneDamaged", true, true, "ac",
+                          "已删除原图片 1 个，保留 1 个。\na.gif："
+                          "“a.gif.rzv”读回后还原出的内容与“a.gif”不一致，已保留原图片"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Nothing protected in the run: the summary alone, with nothing to offer.
+TEST_F(Drop, ARunThatProtectedNothingOffersNothing) {
+    kernel.putFile("c.gif", "GIF89a");
+    kernel.putFile("c.gif.rzv", "already there");
+    kernel.putFile("d.gif", "GIF89a");
+    kernel.putFile("d.gif.rzv", "already there");
+    kernel.setText(u::edit3, KC_PROP_TEXT, "own password");
+    kernel.dropped = {"c.gif", "d.gif"};
+    rozorav::setSealingKdfForTests(rozorav::protect::strong::minimumKdfParams);
+    onDropElsewhere(0, 0, 0);
+    rozorav::setSealingKdfForTests(rozorav::protect::strong::fixedKdfParams);
+    EXPECT_TRUE(kernel.choicesOffered.empty());
+    EXPECT_EQ(kernel.messages.size(), 1u);
+}
+
 TEST(Summary, NamesTheFirstFailuresAndHintsAtMore) {
     rozorav::Tally tally;
     tally.done = 5;

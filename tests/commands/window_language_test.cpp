@@ -65,6 +65,7 @@ TEST_F(WindowLanguage, EnglishProtectsAndRestoresThroughBothSteps) {
     onEncrypt(0, 0, 0);
     EXPECT_EQ(kernel.dialogsShown.back().fileTypes.rfind("Encrypted format (recommended)", 0), 0u);
     EXPECT_EQ(kernel.messages, std::vector<std::string>{"The picture is protected!"});
+    EXPECT_EQ(kernel.choicesOffered, std::vector<std::string>{"Remove the original"});
     EXPECT_EQ(caption1(), "Open picture");
 
     kernel.messages.clear();

@@ -306,9 +306,16 @@ int32_t droppedFiles(const kcore::Args &, kc_value *result) {
 int32_t messageBox(const kcore::Args &args, kc_value *result) {
     Kernel &k = *Kernel::current;
     k.messages.push_back(args.text(0));
+    bool chosen = false;
     if (args.optionalInteger(1) == KC_BOX_OFFER_OPEN)
         k.offeredToOpen.push_back(args.text(2));
-    *result = Kernel::integerResult(1);
+    if (args.optionalInteger(1) == KC_BOX_OFFER_CHOICE) {
+        k.choicesOffered.push_back(args.text(2));
+        if (k.whileChoiceShown)
+            k.whileChoiceShown();
+        chosen = k.takeChoice;
+    }
+    *result = Kernel::integerResult(chosen ? 2 : 1);
     return KC_OK;
 }
 

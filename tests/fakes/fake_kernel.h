@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,9 +71,12 @@ class Kernel {
     std::map<std::string, int64_t> rememberedTypeIndex; // by offered-types text
     int jobs = 0;                                       // run_job calls, run at once
     std::vector<std::string> messages;                  // GBK texts of message boxes, in order
-    std::vector<std::string> offeredToOpen; // paths the message boxes offered to open, in order
-    std::vector<std::string> calls;         // names of start-up services, in order
-    std::deque<int64_t> randomAnswers;      // empty: the low bound
+    std::vector<std::string> offeredToOpen;  // paths the message boxes offered to open, in order
+    std::vector<std::string> choicesOffered; // second buttons' texts of the boxes that had one
+    bool takeChoice = false;                 // the answer to every box that offers a choice
+    std::function<void()> whileChoiceShown;  // runs while such a box is open
+    std::vector<std::string> calls;          // names of start-up services, in order
+    std::deque<int64_t> randomAnswers;       // empty: the low bound
     std::vector<std::pair<int64_t, int64_t>> randomBounds;
     bool seededWithoutValue = false;
     kc_routine shutdown = nullptr;

@@ -159,4 +159,78 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AfterRestore,
                              return std::string(*info.param.button ? info.param.button : "enter");
                          });
 
+// The box that offers a choice shows it beside OK, and the command returns 2
+// only when the choice's own button was pressed; Enter and Escape close.
+struct ChoiceCase {
+    const char *press; // a button's name, or "enter", "escape"
+    int64_t result;
+};
+
+void PrintTo(const ChoiceCase &c, std::ostream *os) {
+    *os << c.press;
+}
+
+class OfferChoice : public Window, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(OfferChoice, ReturnsTwoOnlyForTheChoice) {
+    const std::string press = GetParam().press;
+    QStringList buttons;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer.stop();
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->objectName() + "=" + b->text();
+        if (press == "enter" || press == "escape")
+            QTest::keyClick(box, press == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+        else if (auto *b = box->findChild<QAbstractButton *>(QString::fromStdString(press)))
+            b->click();
+        else
+            box->reject(); // fails below: no such button
+    });
+    timer.start();
+    const kc_value args[3] = {{KC_TEXT, 0, {.text = rozorav::say(rozorav::texts::encryptDone)}},
+                              {KC_INTEGER, 0, {.integer = KC_BOX_OFFER_CHOICE}},
+                              {KC_TEXT, 0, {.text = rozorav::say(rozorav::texts::removeOriginal)}}};
+    kc_value result{};
+    ASSERT_EQ(kcore::Session::get().command(KC_CMD_MESSAGE_BOX, args, 3, &result), KC_OK);
+    EXPECT_EQ(result.tag, static_cast<uint32_t>(KC_INTEGER));
+    EXPECT_EQ(result.as.integer, GetParam().result);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"choice=删除原图片", "ok=确定"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, OfferChoice,
+                         ::testing::Values(ChoiceCase{"choice", 2}, ChoiceCase{"ok", 1},
+                                           ChoiceCase{"enter", 1}, ChoiceCase{"escape", 1}),
+                         [](const auto &info) { return std::string(info.param.press); });
+
+// Chosen after a protect in the legacy format (built in the kernel's buffers),
+// the protected file read back gives the picture again, and the picture goes.
+TEST_F(Window, RemovingTheOriginalAfterALegacyProtect) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("rozorav-remove-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "photo.gif", std::ios::binary) << std::string(300, 'g') + "end";
+    window_test::rememberSaveType(rozorav::texts::legacyTypeIndex);
+    window_test::ModalAnswers answers;
+    auto click = [&](const char *label) {
+        QTest::mouseClick(control(label), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    answers.fileDialog((dir / "photo.gif").string());
+    click("标签1");
+    answers.fileDialog((dir / "photo.rzv").string());
+    answers.clickInBox("choice");
+    answers.messageBox();
+    click("标签1");
+    ASSERT_TRUE(answers.done());
+    EXPECT_EQ(answers.messages, (std::vector<std::string>{"加密完成！", "原图片已删除。"}));
+    EXPECT_FALSE(fs::exists(dir / "photo.gif"));
+    EXPECT_EQ(fs::file_size(dir / "photo.rzv"), 303u + 18 + 12);
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "path_step.h"
 #include "program_state.h"
 #include "protected_format.h"
+#include "remove_originals.h"
 #include "window_jobs.h"
 #include "units.h"
 
@@ -66,16 +67,16 @@ bool buildAndSave(std::string_view password, const std::string &target) {
     return saveBuffer(target, state.protectedBytes.get());
 }
 
-// Seals the picture at `picture` (GB18030) into `target` with the password,
-// streaming both; false when it failed, which the user has been told.
-bool sealToFile(const std::string &picture, std::string_view passwordGbk,
+// Seals the picture at `picture` (GB18030) into `target` with the password
+// that `keyring` holds, streaming both; false when it failed, which the user
+// has been told.
+bool sealToFile(const std::string &picture, std::string_view passwordGbk, strong::Keyring &keyring,
                 const std::string &target) {
     // Everyone who has the program has the preset password.
     if (passwordGbk == texts::presetPassword) {
         kernel::messageBox(say(texts::presetNotForStrong));
         return false;
     }
-    strong::Keyring keyring(strongPassword(passwordGbk));
     StripProgress progress;
     // The save dialog has asked before anything is replaced.
     jobs::FileRun run(windowRunSettings(false, true), keyring, std::nullopt, progress);
@@ -118,13 +119,16 @@ void protectAndSave() {
         tell(*refused);
         return;
     }
-    const bool saved =
-        target->typeIndex == texts::legacyTypeIndex
-            ? readLoadedFile() && buildAndSave(password.value.view(), target->path)
-            : sealToFile(*picture, password.value.view(), target->path);
+    // One keyring seals and then verifies, so a removal derives no key again.
+    strong::Keyring keyring(strongPassword(password.value.view()));
+    const bool saved = target->typeIndex == texts::legacyTypeIndex
+                           ? readLoadedFile() && buildAndSave(password.value.view(), target->path)
+                           : sealToFile(*picture, password.value.view(), keyring, target->path);
     if (!saved)
         return;
-    kernel::messageBox(say(texts::encryptDone));
+    offerToRemove(say(texts::encryptDone),
+                  {{fileSystemPath(*picture), fileSystemPath(target->path)}}, keyring,
+                  password.value.view());
     kernel::writeText(unit::label1, KC_PROP_TEXT, say(texts::encryptPathStep));
 }
 

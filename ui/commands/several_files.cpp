@@ -6,6 +6,7 @@
 #include "texts.h"
 #include "path_step.h"
 #include "protected_format.h"
+#include "remove_originals.h"
 #include "units.h"
 #include "window_jobs.h"
 
@@ -33,6 +34,28 @@ class Counting : public jobs::BatchListener {
 
   private:
     Tally &tally_;
+};
+
+// Counts as Counting does and keeps the pictures protected in this run, for
+// the offer to remove them.
+class KeepingProtected : public jobs::BatchListener {
+  public:
+    KeepingProtected(Counting &counting, std::vector<ProtectedPicture> &pictures)
+        : counting_(counting), pictures_(pictures) {}
+    void written(const std::string &input, const std::string &output) override {
+        counting_.written(input, output);
+        pictures_.push_back({input, output});
+    }
+    void skipped(const std::string &input, const std::string &why) override {
+        counting_.skipped(input, why);
+    }
+    void failed(const std::string &input, const jobs::JobError &error) override {
+        counting_.failed(input, error);
+    }
+
+  private:
+    Counting &counting_;
+    std::vector<ProtectedPicture> &pictures_;
 };
 
 } // namespace
@@ -100,13 +123,14 @@ void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> wor
     StripProgress progress;
     jobs::FileRun run(windowRunSettings(legacy, false), keyring, passwordGbk,
                       progress);
+    std::vector<ProtectedPicture> protectedNow;
+    KeepingProtected protecting(counting, protectedNow);
     if (const auto failure = runInJob(progress, [&] {
-            run.protectEach(toProtect, counting);
+            run.protectEach(toProtect, protecting);
             run.restoreEach(toRestore, counting);
         }))
         counting.failed({}, *failure);
-    const std::string summary = summaryText(tally);
-    kernel::messageBox(summary.c_str());
+    offerToRemove(summaryText(tally), protectedNow, keyring, passwordGbk);
 }
 
 } // namespace rozorav

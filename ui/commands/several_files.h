@@ -34,7 +34,8 @@ std::string summaryText(const Tally &tally);
 Work workFor(const std::string &path);
 
 // Protects or restores every file of `paths` (GB18030) with the password box's
-// password, writing beside each without a dialog, then shows the summary.
+// password, writing beside each without a dialog, then shows the summary,
+// offering to remove the pictures protected in this run.
 // `work` decides for every file; without it, each file's content does. An
 // empty or unusable password is told and nothing is done.
 void runOnSeveral(const std::vector<std::string> &paths, std::optional<Work> work);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,5 +87,94 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{"Close", "C:\\pics\\a.gif", 2, {}},
                       OfferCase{"Escape", "C:\\pics\\a.gif", -1, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The box that offers a choice: the choice's button first, OK second; only
+// the choice is taken as taken, Escape included among the others.
+TEST_F(MessageBoxTest, OfferedChoiceIsTakenOnlyByItsButton) {
+    const char *done = "\xBC\xD3\xC3\xDC\xCD\xEA\xB3\xC9\xA3\xA1";   // 加密完成！
+    const char *choice = "\xC9\xBE\xB3\xFD\xD4\xAD\xCD\xBC\xC6\xAC"; // 删除原图片
+    const std::pair<int, bool> answers[] = {{0, true}, {1, false}, {-1, false}};
+    for (const auto &[answer, taken] : answers) {
+        reply = answer;
+        EXPECT_EQ(kcore::offerChoice(nullptr, done, choice), taken) << answer;
+    }
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].text, L"加密完成！");
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::wstring>{L"删除原图片", L"确定"}));
+}
+
+// The real box, pressed from a timer: its buttons and what each returns.
+std::wstring pressing;
+std::vector<std::wstring> buttonsSeen;
+
+std::wstring textOf(HWND w) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(w, buffer, 256);
+    return buffer;
+}
+
+BOOL CALLBACK findBox(HWND w, LPARAM out) {
+    if (IsWindowVisible(w) && textOf(w) == L"Rozorav") {
+        *reinterpret_cast<HWND *>(out) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK collectButtons(HWND w, LPARAM out) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (lstrcmpiW(cls, L"Button") == 0)
+        reinterpret_cast<std::vector<HWND> *>(out)->push_back(w);
+    return TRUE;
+}
+
+void CALLBACK pressInBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
+    if (!box)
+        return;
+    KillTimer(nullptr, timer);
+    std::vector<HWND> buttons;
+    EnumChildWindows(box, collectButtons, reinterpret_cast<LPARAM>(&buttons));
+    for (HWND b : buttons)
+        buttonsSeen.push_back(textOf(b));
+    for (HWND b : buttons)
+        if (textOf(b) == pressing) {
+            SendMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(b));
+            return;
+        }
+    SendMessageW(box, WM_CLOSE, 0, 0); // as the caption's close button, or Escape
+}
+
+struct PressCase {
+    const char *name;
+    const wchar_t *press; // a button's text; anything else closes the box
+    bool taken;
+};
+
+void PrintTo(const PressCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RealChoiceBox : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(RealChoiceBox, ReturnsWhatWasPressed) {
+    pressing = GetParam().press;
+    buttonsSeen.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, pressInBox);
+    EXPECT_EQ(kcore::offerChoice(nullptr, "\xBC\xD3\xC3\xDC\xCD\xEA\xB3\xC9\xA3\xA1",
+                                 "\xC9\xBE\xB3\xFD\xD4\xAD\xCD\xBC\xC6\xAC"),
+              GetParam().taken);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(buttonsSeen, (std::vector<std::wstring>{L"删除原图片", L"确定"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, RealChoiceBox,
+                         ::testing::Values(PressCase{"Choice", L"删除原图片", true},
+                                           PressCase{"Ok", L"确定", false},
+                                           PressCase{"Closed", L"", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
