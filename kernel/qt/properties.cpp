@@ -125,6 +125,10 @@ int32_t Properties::writeInteger(Unit &u, int32_t property, int32_t v) {
             return KC_BAD_CALL;
         setWindowState(v);
         return KC_OK;
+    case KC_PROP_SECRET:
+        if (auto *edit = dynamic_cast<EditWidget *>(u.widget))
+            edit->setSecret(v != 0);
+        return KC_OK;
     default:
         return isKept(property) ? KC_OK : KC_BAD_CALL;
     }

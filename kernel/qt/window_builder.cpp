@@ -22,9 +22,6 @@ void setApplicationIcon(const std::vector<kc_picture> &icons) {
     QApplication::setWindowIcon(icon);
 }
 
-// The password box: its content never shows unless the user asks.
-const char *const kPasswordBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2\x33"; // 编辑框3 in GBK
-
 // The widget of one control, of its unit's kind.
 QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDispatch &clicked) {
     switch (u.def.type) {
@@ -44,8 +41,8 @@ QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDi
         edit->setColours(u.backColour, u.def.text_colour);
         edit->setText(fromGbk(u.text));
         edit->setCursorPosition(0);
-        if (u.name == kPasswordBoxName)
-            edit->makeSecret();
+        if (u.secret)
+            edit->setSecret(true);
         const uint32_t id = u.def.id;
         QObject::connect(edit, &QLineEdit::returnPressed, edit,
                          [clicked, id] { clicked(id, KC_EVENT_ENTER_PRESSED); });

@@ -6,6 +6,7 @@
 #include "kernel/qt/controls.h"
 #include "kernel/qt/qt_text.h"
 #include "kernel/qt/session.h"
+#include "kernel_calls.h"
 #include "program_image_address.h"
 #include "program_state.h"
 
@@ -132,14 +133,23 @@ class Window : public ::testing::Test {
         std::string why;
         ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
     }
-    void SetUp() override {
+    void SetUp() override { startProgram(); }
+    // Takes the program from its stored image and runs its own start routine
+    // as the kernel does, but for the message loop and the end, which the
+    // test's own events stand for. `beforeStart` runs once it is taken.
+    static void startProgram(const std::function<void()> &beforeStart = {}) {
         std::string why;
         kcore::ProgramParts parts;
         ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
                                        &kc_native, &parts, &why))
             << why;
+        const kc_event_handler start = parts.start;
         ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
-        kcore::Session::get().showStartupWindow();
+        if (beforeStart)
+            beforeStart();
+        rozorav::services.message_loop = [](int32_t) { return int32_t{0}; };
+        rozorav::services.exit = [](int32_t) {};
+        start(0, 0, 0);
         QApplication::processEvents();
     }
     void TearDown() override {

@@ -117,6 +117,30 @@ TEST_F(WindowInUse, ThePasswordIsHiddenUntilTheEyeShowsIt) {
     EXPECT_EQ(dynamic_cast<kcore::EditWidget *>(control("编辑框1"))->eye(), nullptr);
 }
 
+// The kernel knows no box by name: the program's start routine writes the
+// password box secret, and any edit box written so hides its content.
+TEST_F(WindowInUse, AnEditBoxWrittenSecretHidesItsContentUntilWrittenBack) {
+    EXPECT_EQ(integer(u::edit3, KC_PROP_SECRET), 1) << "written by the start routine";
+    auto *box = dynamic_cast<kcore::EditWidget *>(control("编辑框1"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(integer(u::edit1, KC_PROP_SECRET), 0);
+    setText(u::edit1, "/tmp/a.gif");
+    const auto write = [](int64_t secret) {
+        const kc_value v = rozorav::values::integer(secret);
+        return kcore::Session::get().writeProperty(KC_MAIN_WINDOW, u::edit1, KC_PROP_SECRET, &v);
+    };
+    ASSERT_EQ(write(1), KC_OK);
+    ASSERT_NE(box->eye(), nullptr);
+    EXPECT_TRUE(box->eye()->isVisible());
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(integer(u::edit1, KC_PROP_SECRET), 1);
+    EXPECT_EQ(text("编辑框1"), "/tmp/a.gif");
+    ASSERT_EQ(write(0), KC_OK);
+    EXPECT_EQ(box->eye(), nullptr);
+    EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(integer(u::edit1, KC_PROP_SECRET), 0);
+}
+
 TEST_F(WindowInUse, LeavingTheWindowStraightFromALabelRestsIt) {
     QTest::mouseMove(control("标签2"), QPoint(5, 5));
     ASSERT_EQ(integer(u::label2, KC_PROP_BACK_COLOUR), rgb(236, 236, 236));

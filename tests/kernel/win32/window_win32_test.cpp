@@ -53,11 +53,16 @@ class Win32Window : public ::testing::Test {
         ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
                                        &kc_native, &parts, &why))
             << why;
+        const kc_event_handler start = parts.start;
         ASSERT_TRUE(Session::get().take(std::move(parts), &why)) << why;
         // The test's own arguments are no files to open.
         kcore::setStartFileSource([this] { return startFiles_; });
         beforeShowing();
-        Session::get().showStartupWindow();
+        // The program's own start routine, but for the message loop and the
+        // end, which the test's own messages stand for.
+        rozorav::services.message_loop = [](int32_t) { return int32_t{0}; };
+        rozorav::services.exit = [](int32_t) {};
+        start(0, 0, 0);
         pump();
     }
     void TearDown() override {
@@ -362,6 +367,23 @@ TEST_F(Win32Window, ThePasswordShowsAsDotsUntilTheEyeIsClicked) {
     SendMessageW(eye, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     SendMessageW(eye, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     EXPECT_NE(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "clicked again: hidden";
+}
+
+// The kernel knows no box by name: the program's start routine writes the
+// password box secret, and any edit box written so hides its content.
+TEST_F(Win32Window, AnEditBoxWrittenSecretHidesItsContentUntilWrittenBack) {
+    EXPECT_EQ(integer(u::edit3, KC_PROP_SECRET), 1) << "written by the start routine";
+    HWND path = edit(u::edit1);
+    ASSERT_EQ(integer(u::edit1, KC_PROP_SECRET), 0);
+    ASSERT_EQ(GetWindow(path, GW_CHILD), nullptr);
+    write(u::edit1, KC_PROP_SECRET, 1);
+    EXPECT_NE(GetWindow(path, GW_CHILD), nullptr) << "an eye";
+    EXPECT_NE(SendMessageW(path, EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_EQ(integer(u::edit1, KC_PROP_SECRET), 1);
+    write(u::edit1, KC_PROP_SECRET, 0);
+    EXPECT_EQ(GetWindow(path, GW_CHILD), nullptr);
+    EXPECT_EQ(SendMessageW(path, EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_EQ(integer(u::edit1, KC_PROP_SECRET), 0);
 }
 
 TEST_F(Win32Window, PaintsTheSkinAndTheLabelColours) {
