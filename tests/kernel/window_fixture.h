@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kernel/core/image_loader.h"
+#include "kernel/core/toolkit.h"
 #include "kernel/qt/background_job.h"
 #include "kernel/qt/controls.h"
 #include "kernel/qt/qt_text.h"
@@ -130,6 +131,7 @@ class ModalAnswers {
 class Window : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        kcore::useToolkit(kcore::Session::get());
         std::string why;
         ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
     }

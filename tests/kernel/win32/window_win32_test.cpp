@@ -3,6 +3,7 @@
 #include "gbk.h"
 #include "kc_values.h"
 #include "kernel/core/image_loader.h"
+#include "kernel/core/toolkit.h"
 #include "kernel/win32/win_session.h"
 #include "kernel_calls.h"
 #include "program_image_address.h"
@@ -47,6 +48,7 @@ class Win32Window : public ::testing::Test {
             boxesShown_.push_back(q.text);
             return -1;
         });
+        kcore::useToolkit(Session::get());
         std::string why;
         ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
         kcore::ProgramParts parts;
