@@ -145,8 +145,8 @@ std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,
             w->setObjectName(fromGbk(u.name));
             w->setAttribute(Qt::WA_NoMousePropagation);
             w->setFocusPolicy(focusPolicyOf(u));
-            w->setGeometry(u.geometry.x(), u.geometry.y(), std::max(0, u.geometry.width()),
-                           std::max(0, u.geometry.height()));
+            w->setGeometry(u.geometry.left, u.geometry.top, std::max(0, u.geometry.width),
+                           std::max(0, u.geometry.height));
             w->setVisible(u.def.flags & KC_UNIT_VISIBLE);
             router->watch(w, u.def.id);
             u.widget = w;
