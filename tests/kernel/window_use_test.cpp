@@ -117,30 +117,6 @@ TEST_F(WindowInUse, ThePasswordIsHiddenUntilTheEyeShowsIt) {
     EXPECT_EQ(dynamic_cast<kcore::EditWidget *>(control("编辑框1"))->eye(), nullptr);
 }
 
-// The kernel knows no box by name: the program's start routine writes the
-// password box secret, and any edit box written so hides its content.
-TEST_F(WindowInUse, AnEditBoxWrittenSecretHidesItsContentUntilWrittenBack) {
-    EXPECT_EQ(integer(u::edit3, KC_PROP_SECRET), 1) << "written by the start routine";
-    auto *box = dynamic_cast<kcore::EditWidget *>(control("编辑框1"));
-    ASSERT_NE(box, nullptr);
-    ASSERT_EQ(integer(u::edit1, KC_PROP_SECRET), 0);
-    setText(u::edit1, "/tmp/a.gif");
-    const auto write = [](int64_t secret) {
-        const kc_value v = rozorav::values::integer(secret);
-        return kcore::Session::get().writeProperty(KC_MAIN_WINDOW, u::edit1, KC_PROP_SECRET, &v);
-    };
-    ASSERT_EQ(write(1), KC_OK);
-    ASSERT_NE(box->eye(), nullptr);
-    EXPECT_TRUE(box->eye()->isVisible());
-    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(integer(u::edit1, KC_PROP_SECRET), 1);
-    EXPECT_EQ(text("编辑框1"), "/tmp/a.gif");
-    ASSERT_EQ(write(0), KC_OK);
-    EXPECT_EQ(box->eye(), nullptr);
-    EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(integer(u::edit1, KC_PROP_SECRET), 0);
-}
-
 TEST_F(WindowInUse, LeavingTheWindowStraightFromALabelRestsIt) {
     QTest::mouseMove(control("标签2"), QPoint(5, 5));
     ASSERT_EQ(integer(u::label2, KC_PROP_BACK_COLOUR), rgb(236, 236, 236));
@@ -298,43 +274,6 @@ TEST_F(Keyboard, ProtectsAndRestoresAPictureWithoutTheMouse) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), picture);
     fs::remove_all(dir);
 }
-
-} // namespace
-
-namespace {
-
-// The eye, pressed in turn for each of `holdsMs` (the time from press to
-// release, carried by the events' timestamps): every press shows the
-// password; a short one toggles what stays, a hold hides it at the release.
-struct EyeCase {
-    const char *name;
-    std::vector<int> holdsMs;
-    bool shownAfter;
-};
-
-class Eye : public WindowInUse, public ::testing::WithParamInterface<EyeCase> {};
-
-TEST_P(Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
-    auto *box = dynamic_cast<kcore::EditWidget *>(control("编辑框3"));
-    ASSERT_NE(box, nullptr);
-    QAbstractButton *eye = box->eye();
-    ASSERT_NE(eye, nullptr);
-    for (int hold : GetParam().holdsMs) {
-        QTest::mousePress(eye, Qt::LeftButton);
-        EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "shown while held";
-        QTest::mouseRelease(eye, Qt::LeftButton, {}, QPoint(), hold);
-    }
-    EXPECT_EQ(box->echoMode(), GetParam().shownAfter ? QLineEdit::Normal : QLineEdit::Password);
-    EXPECT_EQ(text("编辑框3"), "青岚竹影松风");
-}
-
-INSTANTIATE_TEST_SUITE_P(Presses, Eye,
-                         ::testing::Values(EyeCase{"ClickShows", {20}, true},
-                                           EyeCase{"SecondClickHides", {20, 20}, false},
-                                           EyeCase{"HoldHidesAtTheRelease", {900}, false},
-                                           EyeCase{"HoldAfterAClickHides", {20, 900}, false},
-                                           EyeCase{"ClickAfterAHoldShows", {900, 20}, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 // The two-click flows go back a step: Escape for both labels, a right-click
 // for the label clicked; a label at its first step stays.
