@@ -107,7 +107,7 @@ template <class U> class UnitProperties {
     virtual Box windowPlace() const = 0;
     virtual void moveWindow(int left, int top) = 0;
     virtual void resizeWindow(int width, int height) = 0; // at least 1 by 1
-    virtual int32_t windowState() const = 0;               // KC_STATE_*
+    virtual int32_t windowState() const = 0;              // KC_STATE_*
     virtual void showWindowState(int32_t state) = 0;
 
     // Whether `u` is an edit box on the built window, and what was typed in
@@ -160,8 +160,7 @@ template <class U> class UnitProperties {
     }
 
     void setState(int32_t state) {
-        if (state != KC_STATE_MINIMISED && state != KC_STATE_MAXIMISED &&
-            state != KC_STATE_NORMAL)
+        if (state != KC_STATE_MINIMISED && state != KC_STATE_MAXIMISED && state != KC_STATE_NORMAL)
             return;
         showWindowState(state);
         if (state == KC_STATE_NORMAL)

@@ -259,7 +259,8 @@ TEST_F(Drops, FilesToOpenAtStartArriveAsADrop) {
     write(dir / "p.rzv", kLegacyFile);
     rozorav::rozorav_shutdown();
     kcore::Session::get().reset();
-    window_test::startProgram([&] { kcore::Session::get().openAtStart({(dir / "p.rzv").string()}); });
+    window_test::startProgram(
+        [&] { kcore::Session::get().openAtStart({(dir / "p.rzv").string()}); });
     ASSERT_TRUE(waitFor([&] { return loaded() == (dir / "p.rzv").string(); }));
     EXPECT_EQ(text("标签2"), "解密图片");
     EXPECT_EQ(static_cast<QLineEdit *>(control("编辑框1"))->text().toStdString(),

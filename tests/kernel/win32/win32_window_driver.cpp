@@ -94,9 +94,7 @@ class Win32WindowDriver : public WindowDriver {
         SetKeyboardState(keys);
     }
 
-    bool hasEye(uint32_t unit) const override {
-        return eye(unit) && IsWindowVisible(eye(unit));
-    }
+    bool hasEye(uint32_t unit) const override { return eye(unit) && IsWindowVisible(eye(unit)); }
     bool contentShows(uint32_t unit) const override {
         return SendMessageW(edit(unit), EM_GETPASSWORDCHAR, 0, 0) == 0;
     }
