@@ -24,6 +24,18 @@ bool jobRunning();
 
 template <class U, class P> class SessionCore : public Toolkit {
   public:
+    // The application, its loop and the program's end, as each toolkit's
+    // message_loop.h functions make them.
+    bool ensureApplication(std::string *why) override { return kcore::ensureApplication(why); }
+    int32_t runMessageLoop() override { return kcore::runMessageLoop(); }
+    // Runs the shutdown routine, forgets the window and the program, and ends
+    // the process.
+    [[noreturn]] void exitProgram(int32_t code) override {
+        runShutdown();
+        reset();
+        endProcess(code);
+    }
+
     // Takes over a loaded program: fills the service slots its routines name
     // and keeps its handlers and units. False with a reason when refused.
     bool take(ProgramParts parts, std::string *why) override {

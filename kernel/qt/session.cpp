@@ -51,12 +51,6 @@ void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, QPoi
     });
 }
 
-void Session::exitProgram(int32_t code) {
-    runShutdown();
-    reset();
-    endProcess(code);
-}
-
 Toolkit &moduleToolkit() {
     return Session::get();
 }

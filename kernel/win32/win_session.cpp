@@ -53,12 +53,6 @@ int32_t Session::showStartupWindow() {
     return KC_OK;
 }
 
-void Session::exitProgram(int32_t code) {
-    runShutdown();
-    reset();
-    endProcess(code);
-}
-
 bool ensureApplication(std::string *why) {
     if (!registerWindowClasses()) {
         *why = "Rozorav could not register its window classes.";

@@ -22,14 +22,10 @@ class Session : public SessionCore<Unit, Properties> {
   public:
     static Session &get();
 
-    // Registers the window classes and sets the job's wait to the loop's step.
-    bool ensureApplication(std::string *why) override { return kcore::ensureApplication(why); }
     // Builds the start-up window; its first sizing runs the size-changed
     // handler before it is shown. The files given to openAtStart reach the
     // window's own unit as a drop once the message loop runs.
     int32_t showStartupWindow() override;
-    int32_t runMessageLoop() override { return kcore::runMessageLoop(); }
-    [[noreturn]] void exitProgram(int32_t code) override;
     int32_t runJob(kc_job job, void *context) override;
     void showMessage(std::string_view gbk) override;
     void offerToOpen(std::string_view gbk, std::string_view pathGb18030) override;
