@@ -49,7 +49,11 @@
              "text: the path a save dialog proposes; empty: none. A save starts in that path's "    \
              "folder, or for a bare name (or none) in the folder of KC_PROP_FILE_NAME; an open "    \
              "starts there too, its name field empty. Choosing another type leaves the name "       \
-             "field as it was.")
+             "field as it was.")                                                                    \
+    PROPERTY(13, SECRET, INTEGER, 0, 1, KEPT(secret),                                               \
+             "integer: 1 hides an edit box's content behind dots, with an eye at its right end "    \
+             "that shows it while held or until clicked again; 0 shows it (as at start). Only "     \
+             "edit boxes show it. Since version 7.")
 /* clang-format on */
 
 #endif

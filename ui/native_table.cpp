@@ -3,9 +3,11 @@
 // icons, and the stored image the launcher hands over.
 #include "commands.h"
 #include "handlers.h"
+#include "kernel_calls.h"
 #include "program_image_address.h"
 #include "program_state.h"
 #include "skin_pictures.h"
+#include "units.h"
 
 extern "C" {
 // The image written at build time (embedded_image.cpp, generated).
@@ -16,7 +18,14 @@ extern const uint64_t rozorav_image_size;
 namespace rozorav {
 namespace {
 
-void startEntry(int32_t, int32_t, int32_t) { rozorav_start(&speakWindowLanguage); }
+// Once the window stands, before any event: the password box hides what it
+// holds, and the action labels speak the window's language.
+void beforeFirstEvent() {
+    kernel::writeInteger(unit::edit3, KC_PROP_SECRET, 1);
+    speakWindowLanguage();
+}
+
+void startEntry(int32_t, int32_t, int32_t) { rozorav_start(&beforeFirstEvent); }
 void shutdownEntry(int32_t, int32_t, int32_t) { rozorav_shutdown(); }
 
 constexpr kc_handler_entry kRoutines[] = {

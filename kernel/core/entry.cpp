@@ -2,7 +2,7 @@
 #include "kernel/core/command_line.h"
 #include "kernel/core/image_loader.h"
 #include "kernel/core/kernel_session.h"
-#include "kernel/core/message_loop.h"
+#include "kernel/core/toolkit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@ void startProgram(const void *image) {
         std::fprintf(stderr, "rozorav: the kernel library was handed another program image\n");
         return;
     }
-    if (!kcore::ensureApplication(&why)) {
+    if (!kcore::toolkit().ensureApplication(&why)) {
         std::fprintf(stderr, "%s\n", why.c_str());
         std::exit(1);
     }
@@ -46,6 +46,7 @@ void startProgram(const void *image) {
 extern "C" KCORE_EXPORT kc_start_routine GetStartUp(int32_t key) {
     if (key != KC_STARTUP_KEY)
         return nullptr;
+    kcore::useToolkit(kcore::moduleToolkit());
     const kc_native_table *native = kcore::exportedNativeTable();
     std::string why;
     if (!kcore::loadProgram(native ? native->image : nullptr, native, &loaded, &why)) {

@@ -1,6 +1,6 @@
 // The session as the toolkit-free parts of the kernel library see it: plain
-// functions that each kernel (Qt, Win32) implements over its own window, so
-// the service table, the start-up entry and the commands are written once.
+// functions over the toolkit registered (toolkit.h), so the service table,
+// the start-up entry and the commands are written once.
 #pragma once
 
 #include "kcore_abi.h"

@@ -1,4 +1,6 @@
-// The application the window lives in, its message loop, and the program's end.
+// The application the window lives in, its message loop, and the program's
+// end: each toolkit's library defines the three functions, which its session
+// (session_core.h) offers the core through the toolkit interface.
 #pragma once
 
 #include "kcore_abi.h"
@@ -7,8 +9,8 @@
 
 namespace kcore {
 
-// Makes sure a QApplication exists, with Qt's own texts in Chinese (when the
-// translations are installed); false with a reason when no display can be had.
+// Makes sure the application exists (Qt: a QApplication, with Qt's own texts
+// in the window's language); false with a reason when no display can be had.
 bool ensureApplication(std::string *why);
 
 // Runs the message loop until the start-up window is closed; its exit code.

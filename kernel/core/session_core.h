@@ -2,12 +2,15 @@
 // and handlers, the shutdown routine, the files to open at start, and the
 // rules for dispatching, drops, the size-changed event and the property
 // services. Each kernel's Session builds on it with its window, over its own
-// Unit (a UnitCore with a `geometry`) and Properties.
+// Unit (a UnitCore with a `geometry`) and Properties, and so implements the
+// toolkit interface (toolkit.h) that the core calls.
 #pragma once
 
+#include "kernel/core/command_bodies.h"
 #include "kernel/core/dropped_files.h"
 #include "kernel/core/message_loop.h"
 #include "kernel/core/session_rules.h"
+#include "kernel/core/toolkit.h"
 
 #include <memory>
 #include <string>
@@ -19,13 +22,23 @@ namespace kcore {
 // True while a job of the run_job service runs; each kernel's job thread says.
 bool jobRunning();
 
-template <class U, class P> class SessionCore {
+template <class U, class P> class SessionCore : public Toolkit {
   public:
-    virtual ~SessionCore() = default;
+    // The application, its loop and the program's end, as each toolkit's
+    // message_loop.h functions make them.
+    bool ensureApplication(std::string *why) override { return kcore::ensureApplication(why); }
+    int32_t runMessageLoop() override { return kcore::runMessageLoop(); }
+    // Runs the shutdown routine, forgets the window and the program, and ends
+    // the process.
+    [[noreturn]] void exitProgram(int32_t code) override {
+        runShutdown();
+        reset();
+        endProcess(code);
+    }
 
     // Takes over a loaded program: fills the service slots its routines name
     // and keeps its handlers and units. False with a reason when refused.
-    bool take(ProgramParts parts, std::string *why) {
+    bool take(ProgramParts parts, std::string *why) override {
         if (!programFits(parts, why))
             return false;
         reset();
@@ -49,20 +62,31 @@ template <class U, class P> class SessionCore {
             dispatchTo(*u, event, x, y, buttons, jobRunning());
     }
 
-    void registerShutdown(kc_routine routine) { shutdown_.set(routine); }
+    void registerShutdown(kc_routine routine) override { shutdown_.set(routine); }
     // Runs the registered shutdown routine, at most once.
     void runShutdown() { shutdown_.runOnce(); }
 
     // Files to open as dropped on the window once the start-up window shows.
-    void openAtStart(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+    void openAtStart(std::vector<std::string> paths) override { startFiles_ = std::move(paths); }
 
     // The property services on a unit of the main window (kcore_abi.h).
-    int32_t readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
+    int32_t readProperty(uint32_t window, uint32_t control, int32_t property,
+                         kc_value *out) override {
         return readChecked(properties_, unit(control), window, property, out);
     }
     int32_t writeProperty(uint32_t window, uint32_t control, int32_t property,
-                          const kc_value *value) {
+                          const kc_value *value) override {
         return writeChecked(properties_, unit(control), window, property, value);
+    }
+
+    // The command service (kcore_abi.h); KC_BAD_CALL for what does not fit its kind.
+    int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
+        return runCommand(cmd, args, count, result);
+    }
+
+    bool isDialog(uint32_t control) override {
+        const U *u = unit(control);
+        return u && u->def.type == KC_TYPE_DIALOG;
     }
 
   protected:

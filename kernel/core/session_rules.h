@@ -1,7 +1,7 @@
 // What both kernels' sessions do alike with a program: checking and taking it
 // over, keeping its units, the one dispatch rule, and the checks before a
-// property is read or written. Templates over each kernel's own Unit (which
-// holds its geometry as `geometry`) and Properties.
+// property is read or written. Templates over each kernel's own Unit (a
+// UnitCore) and Properties.
 #pragma once
 
 #include "kernel/core/call_checks.h"

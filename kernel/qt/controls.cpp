@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace kcore {
 namespace {
@@ -288,7 +289,17 @@ void EditWidget::setColours(uint32_t back, uint32_t text) {
     setPalette(p);
 }
 
-void EditWidget::makeSecret() {
+void EditWidget::setSecret(bool secret) {
+    if (secret == (eye_ != nullptr))
+        return;
+    if (!secret) {
+        // Later: the eye may be the very widget whose event is being handled.
+        eye_->hide();
+        std::exchange(eye_, nullptr)->deleteLater();
+        setEchoMode(QLineEdit::Normal);
+        setTextMargins(0, 0, 0, 0);
+        return;
+    }
     setEchoMode(QLineEdit::Password);
     auto *eye = new EyeButton(this);
     eye->onShown = [this](bool shown) {
@@ -297,6 +308,7 @@ void EditWidget::makeSecret() {
     eye_ = eye;
     setTextMargins(0, 0, height(), 0);
     eye_->setGeometry(width() - height(), 0, height(), height());
+    eye_->show(); // made after the box may already show
 }
 
 void EditWidget::resizeEvent(QResizeEvent *event) {

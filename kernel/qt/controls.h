@@ -115,10 +115,10 @@ class EditWidget : public QLineEdit {
   public:
     explicit EditWidget(QWidget *parent) : QLineEdit(parent) {}
     void setColours(uint32_t back, uint32_t text);
-    // Hides the content behind dots, with an eye at the right end that shows
-    // it while held (and hides it at the release) and, clicked, until clicked
-    // again (see eye_rule.h).
-    void makeSecret();
+    // Secret: the content hides behind dots, with an eye at the right end
+    // that shows it while held (and hides it at the release) and, clicked,
+    // until clicked again (see eye_rule.h). Not secret: shown, no eye.
+    void setSecret(bool secret);
     QAbstractButton *eye() const { return eye_; }
 
   protected:

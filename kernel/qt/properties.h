@@ -1,11 +1,9 @@
-// The units' properties as the program reads and writes them.
+// The units' properties as the program reads and writes them, shown on the
+// Qt window (the rules both kernels share are in unit_properties.h).
 #pragma once
 
+#include "kernel/core/unit_properties.h"
 #include "kernel/qt/unit.h"
-
-#include <QSize>
-
-#include <string_view>
 
 namespace kcore {
 
@@ -13,29 +11,27 @@ class MainWindow;
 
 // Reads and writes of the window's own unit act on the main window once it
 // is built; the other units keep what is written and pass it to their widget.
-// Callers have already checked the property's kind and the value's range
-// (see call_checks.h), so what arrives here fits where it is stored.
-class Properties {
+class Properties : public UnitProperties<Unit> {
   public:
     // The window the window's own unit stands for; its size now is its
     // normal size. Null forgets it.
     void attach(MainWindow *window);
 
-    // KC_OK; KC_FAILED with a reason text in `out`; KC_BAD_CALL when this
-    // unit has no such property. A write shows what the session has kept
-    // already (kept_properties.h), or acts on what only the window holds.
-    int32_t read(const Unit &u, int32_t property, kc_value *out) const;
-    int32_t writeInteger(Unit &u, int32_t property, int32_t value);
-    int32_t writeText(Unit &u, int32_t property, std::string_view gbk);
-
   private:
-    MainWindow *windowOf(const Unit &u) const;
-    void resizeWindow(int32_t property, int value);
-    void setWindowState(int32_t state);
-    void setBackColour(Unit &u, uint32_t colour);
+    bool hasWindow() const override { return window_ != nullptr; }
+    Box windowPlace() const override;
+    void moveWindow(int left, int top) override;
+    void resizeWindow(int width, int height) override;
+    int32_t windowState() const override;
+    void showWindowState(int32_t state) override;
+    bool showsTypedText(const Unit &u) const override;
+    std::optional<std::string> typedText(const Unit &u) const override;
+    void showGeometry(Unit &u) override;
+    void showBackColour(Unit &u) override;
+    void showText(Unit &u, std::string_view gbk) override;
+    void showSecret(Unit &u) override;
 
     MainWindow *window_ = nullptr;
-    QSize normalSize_; // the size the window takes when set back to normal
 };
 
 } // namespace kcore

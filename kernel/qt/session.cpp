@@ -25,7 +25,7 @@ void Session::reset() {
     forgetProgram();
 }
 
-int Session::showStartupWindow() {
+int32_t Session::showStartupWindow() {
     window_ = buildMainWindow(units_, icons_,
                               [this](uint32_t unit, int32_t event) { dispatch(unit, event); });
     properties_.attach(window_.get());
@@ -51,14 +51,8 @@ void Session::filesDropped(uint32_t unitId, std::vector<std::string> paths, QPoi
     });
 }
 
-void Session::exitProgram(int code) {
-    runShutdown();
-    reset();
-    endProcess(code);
-}
-
-int32_t Session::command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
-    return runCommand(cmd, args, count, result);
+Toolkit &moduleToolkit() {
+    return Session::get();
 }
 
 } // namespace kcore

@@ -1,13 +1,13 @@
 // The Qt kernel's session: the core's (session_core.h) with the window built
-// from the units. It wires the parts that do the work: window_builder (the
-// window), properties (reads and writes), command_table (the commands),
-// message_loop (the loop and the end). Calls from the program enter here and
-// are checked by call_checks first.
+// from the units, and so the toolkit the core calls (toolkit.h). It wires the
+// parts that do the work: window_builder (the window), properties (reads and
+// writes), dialogs (the modal parts), background_job (the job thread),
+// message_loop (the loop and the end). Calls from the program enter through
+// the core and are checked by call_checks first.
 #pragma once
 
 #include "kcore_abi.h"
 #include "kernel/core/image_loader.h"
-#include "kernel/core/kernel_session.h"
 #include "kernel/core/message_loop.h"
 #include "kernel/core/session_core.h"
 #include "kernel/qt/properties.h"
@@ -29,13 +29,13 @@ class Session : public SessionCore<Unit, Properties> {
 
     // Builds the start-up window; its first sizing runs the size-changed
     // handler before it is shown.
-    int showStartupWindow();
-    int runMessageLoop() { return kcore::runMessageLoop(); }
-    [[noreturn]] void exitProgram(int code);
-
-    // The services' contracts (kcore_abi.h); KC_BAD_CALL for what does not
-    // fit its kind.
-    int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result);
+    int32_t showStartupWindow() override;
+    int32_t runJob(kc_job job, void *context) override;
+    void showMessage(std::string_view gbk) override;
+    void offerToOpen(std::string_view gbk, std::string_view pathGb18030) override;
+    bool offerChoice(std::string_view gbk, std::string_view choiceGbk) override;
+    bool chooseFile(uint32_t dialog) override;
+    void closeWindow() override;
 
     // Files dropped over `unit` (GB18030 paths): once the drop has ended,
     // raises KC_EVENT_FILES_DROPPED on the unit when it binds that event, else

@@ -5,8 +5,6 @@
 #include "kcore_abi.h"
 #include "kernel/core/unit_core.h"
 
-#include <QRect>
-
 #include <cstdint>
 
 class QWidget;
@@ -16,7 +14,6 @@ namespace kcore {
 // A unit as the Qt window shows it.
 struct Unit : UnitCore {
     QWidget *widget = nullptr; // null for the common dialog and before the window is built
-    QRect geometry;            // as last written, negative sizes included
 };
 
 } // namespace kcore

@@ -22,9 +22,6 @@ void setApplicationIcon(const std::vector<kc_picture> &icons) {
     QApplication::setWindowIcon(icon);
 }
 
-// The password box: its content never shows unless the user asks.
-const char *const kPasswordBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2\x33"; // 编辑框3 in GBK
-
 // The widget of one control, of its unit's kind.
 QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDispatch &clicked) {
     switch (u.def.type) {
@@ -44,8 +41,8 @@ QWidget *makeControl(Unit &u, QWidget *parent, WindowMover *mover, const ClickDi
         edit->setColours(u.backColour, u.def.text_colour);
         edit->setText(fromGbk(u.text));
         edit->setCursorPosition(0);
-        if (u.name == kPasswordBoxName)
-            edit->makeSecret();
+        if (u.secret)
+            edit->setSecret(true);
         const uint32_t id = u.def.id;
         QObject::connect(edit, &QLineEdit::returnPressed, edit,
                          [clicked, id] { clicked(id, KC_EVENT_ENTER_PRESSED); });
@@ -148,8 +145,8 @@ std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,
             w->setObjectName(fromGbk(u.name));
             w->setAttribute(Qt::WA_NoMousePropagation);
             w->setFocusPolicy(focusPolicyOf(u));
-            w->setGeometry(u.geometry.x(), u.geometry.y(), std::max(0, u.geometry.width()),
-                           std::max(0, u.geometry.height()));
+            w->setGeometry(u.geometry.left, u.geometry.top, std::max(0, u.geometry.width),
+                           std::max(0, u.geometry.height));
             w->setVisible(u.def.flags & KC_UNIT_VISIBLE);
             router->watch(w, u.def.id);
             u.widget = w;

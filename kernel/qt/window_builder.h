@@ -21,8 +21,8 @@ using ClickDispatch = std::function<void(uint32_t unit, int32_t event)>;
 // closed when a screen still shows that place, else at its designed place.
 // Earlier units are drawn above later ones. Tab goes through the edit boxes,
 // then the labels bound to a click, each from left to right; Enter or Space
-// on such a label goes to `clicked` as its left-button release. The password
-// box (编辑框3) hides its content behind an eye. Mouse events of every widget
+// on such a label goes to `clicked` as its left-button release. An edit box
+// written secret (KC_PROP_SECRET) hides its content behind an eye. Mouse events of every widget
 // go to the event router; a graphic button's click goes to `clicked`. The
 // common dialog gets no widget. The icons become the application's window icon.
 std::unique_ptr<MainWindow> buildMainWindow(std::vector<Unit> &units,

@@ -12,9 +12,6 @@
 namespace kcore {
 namespace {
 
-// The password box: its content never shows unless the user asks.
-const char *const kPasswordBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2\x33"; // 编辑框3 in GBK
-
 MainWindow *windowOf(HWND hwnd) {
     return reinterpret_cast<MainWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -148,7 +145,7 @@ void MainWindow::makeControls() {
     for (Unit *u : order) {
         if (u->def.type != KC_TYPE_EDIT)
             continue;
-        const bool secret = u->name == kPasswordBoxName;
+        const bool secret = u->secret != 0;
         u->edit = CreateWindowExW(0, L"EDIT", displayed(u->text).c_str(),
                                   WS_CHILD | WS_BORDER | WS_CLIPCHILDREN | ES_AUTOHSCROLL |
                                       (secret ? ES_PASSWORD : 0),
@@ -276,6 +273,20 @@ void MainWindow::placeEdit(Unit &u) {
         const int side = inner.bottom;
         SetWindowPos(eye, nullptr, inner.right - side, 0, side, side, SWP_NOZORDER);
         SendMessageW(u.edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, side));
+    }
+}
+
+void MainWindow::secretChanged(Unit &u) {
+    if (!u.edit)
+        return;
+    HWND eye = GetWindow(u.edit, GW_CHILD);
+    if (u.secret && !eye) {
+        addEye(u.edit);
+        placeEdit(u);
+    } else if (!u.secret && eye) {
+        DestroyWindow(eye);
+        showSecret(u.edit, true);
+        SendMessageW(u.edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, 0));
     }
 }
 

@@ -31,8 +31,9 @@ class MainWindow {
     // shows it, else the designed one. Earlier units are drawn above later
     // ones. Tab goes through the edit boxes, then the labels bound to a
     // click, each from left to right; Enter or Space on such a label reaches
-    // `dispatch` as its left-button release. The password box (编辑框3) hides
-    // its content behind an eye (eye_rule.h). `units` must outlive the window.
+    // `dispatch` as its left-button release. An edit box written secret
+    // (KC_PROP_SECRET) hides its content behind an eye (eye_rule.h). `units`
+    // must outlive the window.
     MainWindow(std::vector<Unit> &units, const std::vector<kc_picture> &icons,
                UnitDispatch dispatch);
     ~MainWindow();
@@ -55,6 +56,9 @@ class MainWindow {
 
     // A control's unit changed its geometry, text or colours: show it so.
     void unitChanged(Unit &u);
+    // An edit box's unit was written secret or not: its content hides behind
+    // an eye, or shows with none.
+    void secretChanged(Unit &u);
     // What the user typed into an edit box.
     std::wstring editText(const Unit &u) const;
     void setEditText(Unit &u, const std::wstring &text);

@@ -2,7 +2,6 @@
 
 #include "kernel/core/call_checks.h"
 #include "kernel/core/command_bodies.h"
-#include "kernel/core/kernel_session.h"
 #include "kernel/core/session_rules.h"
 #include "wide_text.h"
 
@@ -54,12 +53,6 @@ int32_t Session::showStartupWindow() {
     return KC_OK;
 }
 
-void Session::exitProgram(int32_t code) {
-    runShutdown();
-    reset();
-    endProcess(code);
-}
-
 bool ensureApplication(std::string *why) {
     if (!registerWindowClasses()) {
         *why = "Rozorav could not register its window classes.";
@@ -90,64 +83,34 @@ void endProcess(int code) {
     std::exit(code);
 }
 
-namespace session {
+Toolkit &moduleToolkit() {
+    return Session::get();
+}
 
-bool take(ProgramParts parts, std::string *why) {
-    return Session::get().take(std::move(parts), why);
+int32_t Session::runJob(kc_job job, void *context) {
+    return kcore::runJob(windowHandle(), job, context);
 }
-int32_t command(int32_t cmd, const kc_value *args, uint32_t count, kc_value *result) {
-    return runCommand(cmd, args, count, result);
+void Session::showMessage(std::string_view gbk) {
+    kcore::showMessage(windowHandle(), gbk);
 }
-int32_t readProperty(uint32_t window, uint32_t control, int32_t property, kc_value *out) {
-    return Session::get().readProperty(window, control, property, out);
+void Session::offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
+    kcore::offerToOpen(windowHandle(), gbk, pathGb18030);
 }
-int32_t writeProperty(uint32_t window, uint32_t control, int32_t property, const kc_value *value) {
-    return Session::get().writeProperty(window, control, property, value);
+bool Session::offerChoice(std::string_view gbk, std::string_view choiceGbk) {
+    return kcore::offerChoice(windowHandle(), gbk, choiceGbk);
 }
-void exitProgram(int32_t code) {
-    Session::get().exitProgram(code);
-}
-int32_t runMessageLoop() {
-    return kcore::runMessageLoop();
-}
-int32_t showStartupWindow() {
-    return Session::get().showStartupWindow();
-}
-void registerShutdown(kc_routine routine) {
-    Session::get().registerShutdown(routine);
-}
-int32_t runJob(kc_job job, void *context) {
-    return kcore::runJob(Session::get().windowHandle(), job, context);
-}
-bool isDialog(uint32_t control) {
-    const Unit *u = Session::get().unit(control);
-    return u && u->def.type == KC_TYPE_DIALOG;
-}
-void showMessage(std::string_view gbk) {
-    kcore::showMessage(Session::get().windowHandle(), gbk);
-}
-void offerToOpen(std::string_view gbk, std::string_view pathGb18030) {
-    kcore::offerToOpen(Session::get().windowHandle(), gbk, pathGb18030);
-}
-bool offerChoice(std::string_view gbk, std::string_view choiceGbk) {
-    return kcore::offerChoice(Session::get().windowHandle(), gbk, choiceGbk);
-}
-bool chooseFile(uint32_t dialog) {
-    Unit &u = *Session::get().unit(dialog);
+bool Session::chooseFile(uint32_t dialog) {
+    Unit &u = *unit(dialog);
     FileDialogState state{u.dialogMode, u.fileName, u.fileTypes, u.typeIndex, u.proposedName};
-    if (!kcore::chooseFile(Session::get().windowHandle(), state))
+    if (!kcore::chooseFile(windowHandle(), state))
         return false;
     u.fileName = state.fileName;
     u.typeIndex = state.typeIndex;
     return true;
 }
-void closeWindow() {
-    if (MainWindow *window = Session::get().window())
-        window->close();
-}
-void openAtStart(std::vector<std::string> pathsGb18030) {
-    Session::get().openAtStart(std::move(pathsGb18030));
+void Session::closeWindow() {
+    if (MainWindow *w = window())
+        w->close();
 }
 
-} // namespace session
 } // namespace kcore

@@ -1,6 +1,7 @@
 // The Win32 kernel library's state for one program: its units and handlers,
-// and the window built from them. Calls from the program enter through
-// kernel_session.h and are checked by call_checks first.
+// and the window built from them; the toolkit the core calls (toolkit.h).
+// Calls from the program enter through the core and are checked by
+// call_checks first.
 #pragma once
 
 #include "kernel/core/image_loader.h"
@@ -24,8 +25,13 @@ class Session : public SessionCore<Unit, Properties> {
     // Builds the start-up window; its first sizing runs the size-changed
     // handler before it is shown. The files given to openAtStart reach the
     // window's own unit as a drop once the message loop runs.
-    int32_t showStartupWindow();
-    [[noreturn]] void exitProgram(int32_t code);
+    int32_t showStartupWindow() override;
+    int32_t runJob(kc_job job, void *context) override;
+    void showMessage(std::string_view gbk) override;
+    void offerToOpen(std::string_view gbk, std::string_view pathGb18030) override;
+    bool offerChoice(std::string_view gbk, std::string_view choiceGbk) override;
+    bool chooseFile(uint32_t dialog) override;
+    void closeWindow() override;
 
     // Files dropped over `unit` (GB18030 paths): raises KC_EVENT_FILES_DROPPED
     // on the unit when it binds that event, else on the window's own unit,

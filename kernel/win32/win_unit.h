@@ -18,17 +18,8 @@
 
 namespace kcore {
 
-// A place and size as last written, negative sizes included.
-struct Box {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool contains(int x, int y) const {
-        return x >= left && y >= top && x < left + width && y < top + height;
-    }
-};
-
 // A unit as the Win32 window shows it.
 struct Unit : UnitCore {
-    Box geometry;        // relative to the parent unit
     HWND edit = nullptr; // the edit control of an edit box
     bool visible = true;
 };

@@ -259,13 +259,8 @@ TEST_F(Drops, FilesToOpenAtStartArriveAsADrop) {
     write(dir / "p.rzv", kLegacyFile);
     rozorav::rozorav_shutdown();
     kcore::Session::get().reset();
-    std::string why;
-    kcore::ProgramParts parts;
-    ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
-                                   &kc_native, &parts, &why));
-    ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
-    kcore::Session::get().openAtStart({(dir / "p.rzv").string()});
-    kcore::Session::get().showStartupWindow();
+    window_test::startProgram(
+        [&] { kcore::Session::get().openAtStart({(dir / "p.rzv").string()}); });
     ASSERT_TRUE(waitFor([&] { return loaded() == (dir / "p.rzv").string(); }));
     EXPECT_EQ(text("标签2"), "解密图片");
     EXPECT_EQ(static_cast<QLineEdit *>(control("编辑框1"))->text().toStdString(),

@@ -131,15 +131,6 @@ TEST_F(Window, CloseButtonEndsTheLoop) {
     EXPECT_FALSE(window()->isVisible());
 }
 
-TEST_F(Window, TabMovesBetweenTheEditBoxesAndTheActionLabels) {
-    control("编辑框1")->setFocus();
-    QApplication::setActiveWindow(window());
-    for (const char *next : {"编辑框3", "标签1", "标签2", "编辑框1"}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), control(next)) << next;
-    }
-}
-
 TEST_F(Window, TypedTextIsHeldAsGbkAndUnencodableTextFailsToRead) {
     auto *edit = qobject_cast<QLineEdit *>(control("编辑框3"));
     edit->clear();

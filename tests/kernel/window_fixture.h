@@ -2,10 +2,12 @@
 #pragma once
 
 #include "kernel/core/image_loader.h"
+#include "kernel/core/toolkit.h"
 #include "kernel/qt/background_job.h"
 #include "kernel/qt/controls.h"
 #include "kernel/qt/qt_text.h"
 #include "kernel/qt/session.h"
+#include "kernel_calls.h"
 #include "program_image_address.h"
 #include "program_state.h"
 
@@ -126,27 +128,44 @@ class ModalAnswers {
     std::deque<std::function<void(QWidget *)>> answers_;
 };
 
+// The Qt session as the core's toolkit, and the application it needs.
+inline void startApplication() {
+    kcore::useToolkit(kcore::Session::get());
+    std::string why;
+    ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
+}
+
+// Takes the program from its stored image and runs its own start routine as
+// the kernel does, but for the message loop and the end, which the test's
+// own events stand for. `beforeStart` runs once it is taken.
+inline void startProgram(const std::function<void()> &beforeStart = {}) {
+    std::string why;
+    kcore::ProgramParts parts;
+    ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
+                                   &kc_native, &parts, &why))
+        << why;
+    const kc_event_handler start = parts.start;
+    ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
+    if (beforeStart)
+        beforeStart();
+    rozorav::services.message_loop = [](int32_t) { return int32_t{0}; };
+    rozorav::services.exit = [](int32_t) {};
+    start(0, 0, 0);
+    QApplication::processEvents();
+}
+
+// Ends the program and its window, and forgets the save type it chose.
+inline void endProgram() {
+    rozorav::rozorav_shutdown();
+    kcore::Session::get().reset();
+    rememberSaveType(-1);
+}
+
 class Window : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        std::string why;
-        ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
-    }
-    void SetUp() override {
-        std::string why;
-        kcore::ProgramParts parts;
-        ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
-                                       &kc_native, &parts, &why))
-            << why;
-        ASSERT_TRUE(kcore::Session::get().take(std::move(parts), &why)) << why;
-        kcore::Session::get().showStartupWindow();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        rozorav::rozorav_shutdown();
-        kcore::Session::get().reset();
-        rememberSaveType(-1);
-    }
+    static void SetUpTestSuite() { startApplication(); }
+    void SetUp() override { startProgram(); }
+    void TearDown() override { endProgram(); }
 
     kcore::MainWindow *window() const { return kcore::Session::get().window(); }
     // Runs `during` from the message loop while a job holds the window busy;

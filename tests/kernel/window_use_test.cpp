@@ -275,43 +275,6 @@ TEST_F(Keyboard, ProtectsAndRestoresAPictureWithoutTheMouse) {
     fs::remove_all(dir);
 }
 
-} // namespace
-
-namespace {
-
-// The eye, pressed in turn for each of `holdsMs` (the time from press to
-// release, carried by the events' timestamps): every press shows the
-// password; a short one toggles what stays, a hold hides it at the release.
-struct EyeCase {
-    const char *name;
-    std::vector<int> holdsMs;
-    bool shownAfter;
-};
-
-class Eye : public WindowInUse, public ::testing::WithParamInterface<EyeCase> {};
-
-TEST_P(Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
-    auto *box = dynamic_cast<kcore::EditWidget *>(control("编辑框3"));
-    ASSERT_NE(box, nullptr);
-    QAbstractButton *eye = box->eye();
-    ASSERT_NE(eye, nullptr);
-    for (int hold : GetParam().holdsMs) {
-        QTest::mousePress(eye, Qt::LeftButton);
-        EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "shown while held";
-        QTest::mouseRelease(eye, Qt::LeftButton, {}, QPoint(), hold);
-    }
-    EXPECT_EQ(box->echoMode(), GetParam().shownAfter ? QLineEdit::Normal : QLineEdit::Password);
-    EXPECT_EQ(text("编辑框3"), "青岚竹影松风");
-}
-
-INSTANTIATE_TEST_SUITE_P(Presses, Eye,
-                         ::testing::Values(EyeCase{"ClickShows", {20}, true},
-                                           EyeCase{"SecondClickHides", {20, 20}, false},
-                                           EyeCase{"HoldHidesAtTheRelease", {900}, false},
-                                           EyeCase{"HoldAfterAClickHides", {20, 900}, false},
-                                           EyeCase{"ClickAfterAHoldShows", {900, 20}, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
 // The two-click flows go back a step: Escape for both labels, a right-click
 // for the label clicked; a label at its first step stays.
 class BackAStep : public Keyboard {

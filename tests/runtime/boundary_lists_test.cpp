@@ -28,6 +28,7 @@ constexpr Numbered kProperties[] = {
     {"FILE_TYPES", KC_PROP_FILE_TYPES, 10},
     {"FILE_TYPE_INDEX", KC_PROP_FILE_TYPE_INDEX, 11},
     {"PROPOSED_NAME", KC_PROP_PROPOSED_NAME, 12},
+    {"SECRET", KC_PROP_SECRET, 13},
 };
 
 constexpr Numbered kCommands[] = {

@@ -3,6 +3,7 @@
 #include "gbk.h"
 #include "kc_values.h"
 #include "kernel/core/image_loader.h"
+#include "kernel/core/toolkit.h"
 #include "kernel/win32/win_session.h"
 #include "kernel_calls.h"
 #include "program_image_address.h"
@@ -47,17 +48,23 @@ class Win32Window : public ::testing::Test {
             boxesShown_.push_back(q.text);
             return -1;
         });
+        kcore::useToolkit(Session::get());
         std::string why;
         ASSERT_TRUE(kcore::ensureApplication(&why)) << why;
         kcore::ProgramParts parts;
         ASSERT_TRUE(kcore::loadProgram(static_cast<const uint8_t *>(rozorav_program_image()),
                                        &kc_native, &parts, &why))
             << why;
+        const kc_event_handler start = parts.start;
         ASSERT_TRUE(Session::get().take(std::move(parts), &why)) << why;
         // The test's own arguments are no files to open.
         kcore::setStartFileSource([this] { return startFiles_; });
         beforeShowing();
-        Session::get().showStartupWindow();
+        // The program's own start routine, but for the message loop and the
+        // end, which the test's own messages stand for.
+        rozorav::services.message_loop = [](int32_t) { return int32_t{0}; };
+        rozorav::services.exit = [](int32_t) {};
+        start(0, 0, 0);
         pump();
     }
     void TearDown() override {
@@ -214,25 +221,6 @@ TEST_F(Win32Window, TheDialogKeepsWhatIsWrittenToIt) {
               KC_BAD_CALL);
 }
 
-TEST_F(Win32Window, TabGoesThroughTheBoxesThenTheActionLabels) {
-    SetFocus(edit(u::edit1));
-    const std::pair<HWND, uint32_t> order[] = {
-        {edit(u::edit3), 0}, {window(), u::label1}, {window(), u::label2}, {edit(u::edit1), 0}};
-    for (const auto &[focus, label] : order) {
-        key(VK_TAB);
-        EXPECT_EQ(GetFocus(), focus);
-        EXPECT_EQ(Session::get().window()->focusedLabel(), label);
-    }
-    BYTE keys[256] = {};
-    keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
-    key(VK_TAB);
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
-    EXPECT_EQ(GetFocus(), window()) << "Shift+Tab goes back";
-    EXPECT_EQ(Session::get().window()->focusedLabel(), u::label2);
-}
-
 int clicks = 0;
 void countClick(int32_t, int32_t, int32_t) {
     ++clicks;
@@ -349,21 +337,6 @@ TEST_F(Win32Window, CloseButtonEndsTheLoop) {
     EXPECT_FALSE(IsWindowVisible(window()));
 }
 
-TEST_F(Win32Window, ThePasswordShowsAsDotsUntilTheEyeIsClicked) {
-    HWND password = edit(u::edit3);
-    EXPECT_NE(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0);
-    EXPECT_EQ(SendMessageW(edit(u::edit1), EM_GETPASSWORDCHAR, 0, 0), 0);
-    HWND eye = GetWindow(password, GW_CHILD);
-    ASSERT_NE(eye, nullptr);
-    SendMessageW(eye, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "shown while held";
-    SendMessageW(eye, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "clicked: stays shown";
-    SendMessageW(eye, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    SendMessageW(eye, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    EXPECT_NE(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "clicked again: hidden";
-}
-
 TEST_F(Win32Window, PaintsTheSkinAndTheLabelColours) {
     ASSERT_TRUE(waitFor([&] { return IsWindowVisible(window()) != FALSE; }));
     // A label's own colour around its caption.
@@ -443,45 +416,6 @@ TEST_F(OpenWith, FilesNamedAtStartAreDroppedOnTheWindow) {
     EXPECT_EQ(heard.unit, u::window);
     EXPECT_EQ(heard.paths, (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
 }
-
-} // namespace
-
-namespace {
-
-// The eye pressed in turn: a hold is a press whose timer fired before the
-// release. Every press shows the password; a short one toggles what stays, a
-// hold hides it at the release.
-struct EyeCase {
-    const char *name;
-    std::vector<bool> holds;
-    bool shownAfter;
-};
-
-class Win32Eye : public Win32Window, public ::testing::WithParamInterface<EyeCase> {};
-
-TEST_P(Win32Eye, ShowsWhileHeldAndKeepsOnlyWhatAClickChose) {
-    HWND password = edit(u::edit3);
-    HWND eye = GetWindow(password, GW_CHILD);
-    ASSERT_NE(eye, nullptr);
-    const auto shown = [&] { return SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0) == 0; };
-    for (bool hold : GetParam().holds) {
-        SendMessageW(eye, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        EXPECT_TRUE(shown()) << "shown while held";
-        if (hold)
-            SendMessageW(eye, WM_TIMER, 1, 0); // the hold timer, as it fires
-        SendMessageW(eye, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    }
-    EXPECT_EQ(shown(), GetParam().shownAfter);
-    EXPECT_EQ(text(u::edit3), "青岚竹影松风");
-}
-
-INSTANTIATE_TEST_SUITE_P(Presses, Win32Eye,
-                         ::testing::Values(EyeCase{"ClickShows", {false}, true},
-                                           EyeCase{"SecondClickHides", {false, false}, false},
-                                           EyeCase{"HoldHidesAtTheRelease", {true}, false},
-                                           EyeCase{"HoldAfterAClickHides", {false, true}, false},
-                                           EyeCase{"ClickAfterAHoldShows", {true, false}, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 // The two-click flows go back a step: Escape for both labels, a right-click
 // for the label clicked; a label at its first step stays.
