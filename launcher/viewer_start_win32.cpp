@@ -3,6 +3,8 @@
 // passes) and left to run.
 #include "options.h"
 
+#include "runtime/viewer_start/viewer_process.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -12,23 +14,7 @@
 namespace rozorav::launcher {
 namespace {
 
-// One argument as CommandLineToArgvW reads it back: quoted, with the
-// backslashes before a quote doubled.
-void appendQuoted(std::wstring &line, const wchar_t *argument) {
-    line += L" \"";
-    size_t backslashes = 0;
-    for (const wchar_t *c = argument; *c; ++c) {
-        if (*c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(*c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += *c;
-    }
-    line.append(2 * backslashes, L'\\');
-    line += L'"';
-}
+using viewer_start::appendQuoted;
 
 void tell(const std::wstring &text) {
     MessageBoxW(nullptr, text.c_str(), L"Rozorav", MB_OK | MB_ICONERROR);
