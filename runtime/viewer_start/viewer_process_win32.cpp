@@ -1,5 +1,9 @@
 #include "runtime/viewer_start/viewer_process.h"
 
+#include "windows_errors.h"
+
+#include <windows.h>
+
 namespace rozorav::viewer_start {
 
 void appendQuoted(std::wstring &line, const wchar_t *argument) {
@@ -16,6 +20,44 @@ void appendQuoted(std::wstring &line, const wchar_t *argument) {
     }
     line.append(2 * backslashes, L'\\');
     line += L'"';
+}
+
+std::wstring commandLine(const std::wstring &program, const std::vector<std::wstring> &files) {
+    std::wstring line;
+    appendQuoted(line, program.c_str());
+    line += L" --";
+    for (const std::wstring &file : files)
+        appendQuoted(line, file.c_str());
+    return line;
+}
+
+NativeText viewerBesideProgram() {
+    std::wstring program(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, program.data(), DWORD(program.size()));
+        if (n == 0)
+            return {};
+        if (n < program.size()) {
+            program.resize(n);
+            break;
+        }
+        program.resize(program.size() * 2);
+    }
+    program.erase(program.find_last_of(L"\\/") + 1);
+    return program + L"rozorav-view.exe";
+}
+
+int startDetached(const NativeText &program, const std::vector<NativeText> &files) {
+    std::wstring line = commandLine(program, files);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return files::errnoOfWindowsError(GetLastError());
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
 }
 
 } // namespace rozorav::viewer_start
