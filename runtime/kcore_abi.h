@@ -33,7 +33,7 @@ extern "C" {
 /* Raised whenever an entry's meaning or a table's layout changes. Both tables
  * that cross the boundary (kc_services and kc_native_table) carry it and their
  * own size, and the side that receives a table checks both before using it. */
-#define KC_ABI_VERSION 6u
+#define KC_ABI_VERSION 7u
 
 /* The argument GetStartUp expects; anything else is refused with a null result. */
 #define KC_STARTUP_KEY 1000

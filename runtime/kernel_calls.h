@@ -116,6 +116,12 @@ BufferList droppedFiles();
 void messageBox(const char *gbk);
 // Shows `gbk` and offers to open the file at `path` or its folder.
 void offerToOpen(const char *gbk, const char *path);
+// Shows `items` (GBK, one a line) as a menu at the pointer: the number of the
+// item chosen, from 1, or 0 when none was.
+int64_t popupMenu(const char *items);
+// Starts the viewer on the file at `path` (GB18030) without waiting for it;
+// a failure carries the reason (GBK).
+Outcome<bool> viewFile(const char *path);
 uint32_t colour(int red, int green, int blue);
 bool showDialog(uint32_t dialog);
 void closeWindow(uint32_t window);
