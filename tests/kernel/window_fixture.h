@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" const kc_native_table kc_native;
 
@@ -124,6 +126,33 @@ class ModalAnswers {
     // built at the very address of one that has already gone.
     QPointer<QWidget> last_;
     std::deque<std::function<void(QWidget *)>> answers_;
+};
+
+// Answers the next popup menu as it opens: keeps its items' texts (UTF-8)
+// and picks item `choice` (from 1) with Down and Return, as a user would from
+// the keyboard, or closes it with Escape when `choice` is 0.
+class MenuAnswer {
+  public:
+    explicit MenuAnswer(int choice) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, choice] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || answered)
+                return;
+            answered = true;
+            for (const QAction *action : menu->actions())
+                items.push_back(action->text().toStdString());
+            for (int i = 0; i < choice; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, choice ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        timer_.start();
+    }
+    bool answered = false;
+    std::vector<std::string> items;
+
+  private:
+    QTimer timer_;
 };
 
 class Window : public ::testing::Test {

@@ -484,7 +484,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, Win32Eye,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The two-click flows go back a step: Escape for both labels, a right-click
-// for the label clicked; a label at its first step stays.
+// on the encrypt label or the decrypt label's menu for the label clicked; a
+// label at its first step stays.
 class StepKeys : public Win32Window {
   protected:
     void caption(uint32_t unit, const char *utf8) {
@@ -520,6 +521,13 @@ TEST_F(StepKeys, ARightClickTakesBackOnlyTheLabelClicked) {
     const Case cases[] = {{u::label1, "加密路径", "解密图片"}, {u::label2, "加密图片", "解密路径"}};
     for (const Case &c : cases) {
         atSecondSteps();
+        // The decrypt label's take-back is its menu's second item, chosen
+        // with the keys waiting in the queue when the menu opens.
+        if (c.clicked == u::label2)
+            for (WPARAM vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+                PostMessageW(window(), WM_KEYDOWN, vk, 1);
+                PostMessageW(window(), WM_KEYUP, vk, 0xC0000001);
+            }
         const RECT r = box(c.clicked);
         mouse(WM_RBUTTONDOWN, r.left + 5, r.top + 5, MK_RBUTTON);
         mouse(WM_RBUTTONUP, r.left + 5, r.top + 5);
