@@ -38,6 +38,12 @@ xdotool type --delay 2 "$(cat "$WORK/password")"
 xdotool key Return
 viewer_shown() { VIEW_WIN=$(xdotool search --onlyvisible --name '^photo\.rzv \(1/1\) - Rozorav Viewer$' 2>/dev/null | head -n1); [ -n "$VIEW_WIN" ]; }
 await "the viewer did not show photo.rzv" viewer_shown
+# The picture (one colour, smaller than the window) drawn in the middle.
+picture_drawn() {
+  import -window "$VIEW_WIN" "$WORK/shot.png" 2>/dev/null || return 1
+  [ "$(convert "$WORK/shot.png" -gravity center -crop 1x1+0+0 -format '%[pixel:p{0,0}]' info:)" = "srgb(42,140,60)" ]
+}
+await "the picture is not on the screen" picture_drawn
 mkdir -p "${E2E_ARTIFACTS:-$WORK}"
 import -window root "${E2E_ARTIFACTS:-$WORK}/label-view.png"
 xdotool key --window "$VIEW_WIN" Escape
