@@ -21,8 +21,8 @@ int popupMenu(const std::vector<std::string> &itemsGbk) {
     // elsewhere.
     if (owner)
         SetForegroundWindow(owner);
-    const BOOL chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                         at.x, at.y, owner, nullptr);
+    const BOOL chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
+                                         at.y, owner, nullptr);
     DestroyMenu(menu);
     return static_cast<int>(chosen);
 }

@@ -63,17 +63,16 @@ TEST_P(MenuItems, OfferTheViewerAndTheTakeBackOnlyAtTheSecondStep) {
     EXPECT_TRUE(kernel.viewed.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, MenuItems,
-    ::testing::Values(MenuCase{"pathStep", false, {"查看"}},
-                      MenuCase{"pictureStep", true, {"查看", "重新选择文件"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, MenuItems,
+                         ::testing::Values(MenuCase{"pathStep", false, {"查看"}},
+                                           MenuCase{"pictureStep", true, {"查看", "重新选择文件"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct ViewCase {
     const char *name;
-    const char *pathBox;  // what the path box names
-    bool viewed;          // the viewer was asked for that path
-    const char *message;  // UTF-8; empty for none
+    const char *pathBox; // what the path box names
+    bool viewed;         // the viewer was asked for that path
+    const char *message; // UTF-8; empty for none
 };
 
 class ViewItem : public LabelMenu, public ::testing::WithParamInterface<ViewCase> {};

@@ -131,11 +131,11 @@ TEST_P(ViewRefused, FailsWithTheReasonNamingTheProgram) {
     EXPECT_EQ(reason.view(), standIn.string() + ": " + gbk(GetParam().reason));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, ViewRefused,
-    ::testing::Values(StartFailure{"missing", fs::perms::none, "文件不存在"},
-                      StartFailure{"notExecutable", fs::perms::owner_read, "没有权限"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, ViewRefused,
+                         ::testing::Values(StartFailure{"missing", fs::perms::none, "文件不存在"},
+                                           StartFailure{"notExecutable", fs::perms::owner_read,
+                                                        "没有权限"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The decrypt label's menu on a protected file in the path box: 查看 starts
 // the viewer on it.

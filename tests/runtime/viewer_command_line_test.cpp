@@ -44,15 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotingCase{"quote", L"C:\\pics\\say \"cheese\".rzv"},
                       QuotingCase{"backslashesBeforeAQuote", L"a\\\\\"b.rzv"},
                       QuotingCase{"trailingBackslashes", L"C:\\pics\\\\"},
-                      QuotingCase{"leadingDash", L"-view.rzv"},
-                      QuotingCase{"empty", L""},
+                      QuotingCase{"leadingDash", L"-view.rzv"}, QuotingCase{"empty", L""},
                       QuotingCase{"chinese", L"C:\\\x7167\x7247\\\x7167\x7247.rzv"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ViewerStart, AMissingProgramGivesTheErrnoOfFileMissing) {
-    EXPECT_EQ(rozorav::viewer_start::startDetached(L"C:\\no such folder\\rozorav-view.exe",
-                                                   {L"a.rzv"}),
-              ENOENT);
+    EXPECT_EQ(
+        rozorav::viewer_start::startDetached(L"C:\\no such folder\\rozorav-view.exe", {L"a.rzv"}),
+        ENOENT);
 }
 
 } // namespace
