@@ -392,8 +392,8 @@ const Row rows[] = {
      [](const Sandbox &) {
          // 64-bit sizes: the native table 80 bytes, the service table 8 + 14 pointers.
          return "rozorav: the program was built for another version of the kernel library "
-                "(its tables: version 7, native table 80 bytes, service table 120 bytes; this "
-                "library: 6, 80, 120)\n" +
+                "(its tables: version 8, native table 80 bytes, service table 120 bytes; this "
+                "library: 7, 80, 120)\n" +
                 failure;
      }},
     {"FailureIsShownByZenityWhenThereIsADisplay", [](Sandbox &s) { s.env["DISPLAY"] = ":97"; }, 255,
