@@ -23,9 +23,9 @@ void appendQuoted(std::wstring &line, const wchar_t *argument) {
 }
 
 std::wstring commandLine(const std::wstring &program, const std::vector<std::wstring> &files) {
-    std::wstring line;
-    appendQuoted(line, program.c_str());
-    line += L" --";
+    // The program's name opens the line: a space before it would be read as
+    // an empty name, and the program's own path as the first file.
+    std::wstring line = L"\"" + program + L"\" --";
     for (const std::wstring &file : files)
         appendQuoted(line, file.c_str());
     return line;
