@@ -483,6 +483,23 @@ INSTANTIATE_TEST_SUITE_P(Presses, Win32Eye,
                                            EyeCase{"ClickAfterAHoldShows", {true, false}, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// From inside the menu's own loop, which runs the thread's timers: once a
+// popup menu shows, Down twice and Enter, as typed.
+void CALLBACK chooseSecondMenuItem(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu))
+        return;
+    KillTimer(nullptr, timer);
+    INPUT keys[6]{};
+    const WORD typed[] = {VK_DOWN, VK_DOWN, VK_RETURN};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = typed[i / 2];
+        keys[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+}
+
 // The two-click flows go back a step: Escape for both labels, a right-click
 // on the encrypt label or the decrypt label's menu for the label clicked; a
 // label at its first step stays.
@@ -522,12 +539,9 @@ TEST_F(StepKeys, ARightClickTakesBackOnlyTheLabelClicked) {
     for (const Case &c : cases) {
         atSecondSteps();
         // The decrypt label's take-back is its menu's second item, chosen
-        // with the keys waiting in the queue when the menu opens.
+        // from the keyboard once the menu is open.
         if (c.clicked == u::label2)
-            for (WPARAM vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-                PostMessageW(window(), WM_KEYDOWN, vk, 1);
-                PostMessageW(window(), WM_KEYUP, vk, 0xC0000001);
-            }
+            SetTimer(nullptr, 0, 10, &chooseSecondMenuItem);
         const RECT r = box(c.clicked);
         mouse(WM_RBUTTONDOWN, r.left + 5, r.top + 5, MK_RBUTTON);
         mouse(WM_RBUTTONUP, r.left + 5, r.top + 5);
