@@ -2,7 +2,7 @@
 // replaces this process, with the files given.
 #include "options.h"
 
-#include "win_layer.h"
+#include "runtime/viewer_start/viewer_process.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,13 +14,11 @@
 namespace rozorav::launcher {
 
 int startViewer(int count, char **arguments) {
-    win::PathBuffer viewer;
-    if (win::moduleFileName(viewer) == 0) {
+    std::string viewer = viewer_start::viewerBesideProgram();
+    if (viewer.empty()) {
         std::fprintf(stderr, "rozorav: cannot find its own program file\n");
         return 1;
     }
-    viewer.erase(viewer.rfind('/') + 1);
-    viewer += "rozorav-view";
     // The files, after "--" so that none is taken for an option.
     std::vector<char *> argv{viewer.data()};
     static char endOfOptions[] = "--";

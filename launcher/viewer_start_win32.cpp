@@ -3,32 +3,17 @@
 // passes) and left to run.
 #include "options.h"
 
+#include "runtime/viewer_start/viewer_process.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 namespace rozorav::launcher {
 namespace {
-
-// One argument as CommandLineToArgvW reads it back: quoted, with the
-// backslashes before a quote doubled.
-void appendQuoted(std::wstring &line, const wchar_t *argument) {
-    line += L" \"";
-    size_t backslashes = 0;
-    for (const wchar_t *c = argument; *c; ++c) {
-        if (*c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(*c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += *c;
-    }
-    line.append(2 * backslashes, L'\\');
-    line += L'"';
-}
 
 void tell(const std::wstring &text) {
     MessageBoxW(nullptr, text.c_str(), L"Rozorav", MB_OK | MB_ICONERROR);
@@ -37,27 +22,14 @@ void tell(const std::wstring &text) {
 } // namespace
 
 int startViewer(int, char **) {
-    std::wstring viewer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, viewer.data(), DWORD(viewer.size()));
-        if (n == 0) {
-            tell(L"Rozorav cannot find its own program file.");
-            return 1;
-        }
-        if (n < viewer.size()) {
-            viewer.resize(n);
-            break;
-        }
-        viewer.resize(viewer.size() * 2);
+    const std::wstring viewer = viewer_start::viewerBesideProgram();
+    if (viewer.empty()) {
+        tell(L"Rozorav cannot find its own program file.");
+        return 1;
     }
-    viewer.erase(viewer.find_last_of(L"\\/") + 1);
-    viewer += L"rozorav-view.exe";
-
     int count = 0;
     wchar_t **arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::wstring line;
-    appendQuoted(line, viewer.c_str());
-    line += L" --";
+    std::vector<std::wstring> files;
     bool optionsEnded = false, viewTaken = false;
     for (int i = 1; arguments && i < count; ++i) {
         const std::wstring argument = arguments[i];
@@ -66,20 +38,13 @@ int startViewer(int, char **) {
         else if (!optionsEnded && !viewTaken && argument == L"--view")
             viewTaken = true;
         else
-            appendQuoted(line, arguments[i]);
+            files.push_back(argument);
     }
     LocalFree(arguments);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(viewer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (viewer_start::startDetached(viewer, files) != 0) {
         tell(L"Rozorav cannot start its viewer:\n" + viewer);
         return 1;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return 0;
 }
 

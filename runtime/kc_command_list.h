@@ -68,7 +68,16 @@
             "handing out the dropped files",                                                        \
             "() -> list: the paths of the files of the drop being handled, in the order "           \
             "dropped, each a buffer of its GB18030 bytes (no terminator); an empty list outside "   \
-            "a drop.")
+            "a drop.")                                                                             \
+    COMMAND(15, POPUP_MENU, popupMenu, (Text, Nothing, Nothing), "showing a menu",                  \
+            "(text items) -> integer. The items are the text's lines (separated by \"\\n\"), "    \
+            "shown as a menu at the pointer; modal, returns once the menu closes: the number "     \
+            "of the item chosen, counted from 1, or 0 when none was (Escape, a click "             \
+            "elsewhere). An empty text shows no menu and gives 0.")                                \
+    COMMAND(16, VIEW_FILE, viewFile, (Text, Nothing, Nothing), "starting the viewer",               \
+            "(text path) -> integer 1. Starts the viewer, rozorav-view from the running "          \
+            "program's folder, on the file at `path` (GB18030) and does not wait for it. Fails "   \
+            "with a reason text when the viewer cannot be started.")
 /* clang-format on */
 
 #endif

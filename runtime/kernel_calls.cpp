@@ -193,6 +193,18 @@ bool offerChoice(const char *gbk, const char *choiceGbk) {
     return r.tag == KC_INTEGER && r.as.integer == 2;
 }
 
+int64_t popupMenu(const char *items) {
+    kc_value r = runOrEnd(KC_CMD_POPUP_MENU, {text(items)});
+    return r.tag == KC_INTEGER ? r.as.integer : 0;
+}
+
+Outcome<bool> viewFile(const char *path) {
+    Ran r = run(KC_CMD_VIEW_FILE, {text(path)});
+    Outcome<bool> o;
+    o.value = !failed(doing(KC_CMD_VIEW_FILE), r.status, r.result, &o);
+    return o;
+}
+
 uint32_t colour(int red, int green, int blue) {
     kc_value r = runOrEnd(KC_CMD_COLOUR, {integer(red), integer(green), integer(blue)});
     return r.tag == KC_INTEGER ? static_cast<uint32_t>(r.as.integer) : 0;

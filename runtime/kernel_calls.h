@@ -119,6 +119,12 @@ void offerToOpen(const char *gbk, const char *path);
 // Shows `gbk` with OK and a second button reading `choiceGbk`; true when
 // that button was chosen.
 bool offerChoice(const char *gbk, const char *choiceGbk);
+// Shows `items` (GBK, one a line) as a menu at the pointer: the number of the
+// item chosen, from 1, or 0 when none was.
+int64_t popupMenu(const char *items);
+// Starts the viewer on the file at `path` (GB18030) without waiting for it;
+// a failure carries the reason (GBK).
+Outcome<bool> viewFile(const char *path);
 uint32_t colour(int red, int green, int blue);
 bool showDialog(uint32_t dialog);
 void closeWindow(uint32_t window);

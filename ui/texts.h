@@ -18,6 +18,15 @@ inline constexpr Words encryptPictureStep{"\xBC\xD3\xC3\xDC\xCD\xBC\xC6\xAC", "P
 inline constexpr Words decryptPathStep{"\xBD\xE2\xC3\xDC\xC2\xB7\xBE\xB6", "Open .rzv"};    // 解密路径
 inline constexpr Words decryptPictureStep{"\xBD\xE2\xC3\xDC\xCD\xBC\xC6\xAC", "Restore it"}; // 解密图片
 
+// The menu a right-click on the decrypt label opens, and what it may say.
+inline constexpr Words viewItem{"\xB2\xE9\xBF\xB4", "View"}; // 查看
+inline constexpr Words chooseAnotherItem{"\xD6\xD8\xD0\xC2\xD1\xA1\xD4\xF1\xCE\xC4\xBC\xFE",
+    "Choose another file"}; // 重新选择文件
+inline constexpr Words noProtectedFile{"\xC2\xB7\xBE\xB6\xBF\xF2\xD6\xD0\xC3\xBB\xD3\xD0\xCA\xDC\xB1\xA3\xBB\xA4\xB5\xC4\xCE\xC4\xBC\xFE\xA1\xA3",
+    "The path box names no protected file."}; // 路径框中没有受保护的文件。
+inline constexpr Words cannotStartViewer{"\xCE\xDE\xB7\xA8\xC6\xF4\xB6\xAF\xB2\xE9\xBF\xB4\xB3\xCC\xD0\xF2\xA3\xBA",
+    "Cannot start the viewer: "}; // 无法启动查看程序：
+
 // Not translated: the preset password is the legacy format's, the same bytes
 // in every copy; the title is the name.
 inline constexpr char presetPassword[] =

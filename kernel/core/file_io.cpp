@@ -14,9 +14,7 @@
 #include <unistd.h>
 
 namespace kcore {
-namespace {
 
-// The kernel's own words for the failures a user meets; others in the system's.
 std::string reasonFor(int error) {
     switch (error) {
     case ENOENT:
@@ -37,6 +35,8 @@ std::string reasonFor(int error) {
         return rozorav::gbk::fromUtf8(std::strerror(error)).value_or("error");
     }
 }
+
+namespace {
 
 FileResult failed(int error) {
     FileResult r;

@@ -14,6 +14,10 @@ struct FileResult {
     std::string reason; // GBK, when !ok
 };
 
+// The reason (GBK) for the errno value `error`: the kernel's own words for the
+// failures a user meets, the system's for the others.
+std::string reasonFor(int error);
+
 // Reads a regular file whole. Fails on a missing file, a folder, a file that
 // is not a regular file, no permission, or a file too large to hold in memory.
 FileResult readWholeFile(const char *gbkPath);

@@ -40,6 +40,9 @@ void offerToOpen(std::string_view gbk, std::string_view pathGb18030);
 bool offerChoice(std::string_view gbk, std::string_view choiceGbk);
 // Runs the common dialog unit `dialog`; true when the user confirmed a file.
 bool chooseFile(uint32_t dialog);
+// Shows `itemsGbk` as a menu at the pointer over the window and returns once
+// it closes: the number of the item chosen, from 1, or 0 for none.
+int popupMenu(const std::vector<std::string> &itemsGbk);
 // Closes the main window, if it is built.
 void closeWindow();
 // Files to open once the start-up window shows, as if dropped on the window.

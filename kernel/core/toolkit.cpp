@@ -71,6 +71,9 @@ bool offerChoice(std::string_view gbk, std::string_view choiceGbk) {
 bool chooseFile(uint32_t dialog) {
     return toolkit().chooseFile(dialog);
 }
+int popupMenu(const std::vector<std::string> &itemsGbk) {
+    return toolkit().popupMenu(itemsGbk);
+}
 void closeWindow() {
     toolkit().closeWindow();
 }

@@ -52,6 +52,8 @@ class Toolkit {
     virtual void offerToOpen(std::string_view gbk, std::string_view pathGb18030) = 0;
     virtual bool offerChoice(std::string_view gbk, std::string_view choiceGbk) = 0;
     virtual bool chooseFile(uint32_t dialog) = 0;
+    // A menu of `itemsGbk` at the pointer: the item chosen, from 1, or 0.
+    virtual int popupMenu(const std::vector<std::string> &itemsGbk) = 0;
     // Closes the main window, if it is built.
     virtual void closeWindow() = 0;
 };

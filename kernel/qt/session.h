@@ -35,6 +35,7 @@ class Session : public SessionCore<Unit, Properties> {
     void offerToOpen(std::string_view gbk, std::string_view pathGb18030) override;
     bool offerChoice(std::string_view gbk, std::string_view choiceGbk) override;
     bool chooseFile(uint32_t dialog) override;
+    int popupMenu(const std::vector<std::string> &itemsGbk) override;
     void closeWindow() override;
 
     // Files dropped over `unit` (GB18030 paths): once the drop has ended,

@@ -371,6 +371,37 @@ int32_t randomInteger(const kcore::Args &args, kc_value *result) {
     return KC_OK;
 }
 
+int32_t popupMenu(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    std::vector<std::string> items;
+    std::string lines = args.text(0);
+    for (size_t start = 0, end; !lines.empty(); start = end + 1) {
+        end = std::min(lines.find('\n', start), lines.size());
+        items.push_back(lines.substr(start, end - start));
+        if (end == lines.size())
+            break;
+    }
+    k.menusShown.push_back(items);
+    int64_t chosen = 0;
+    if (!k.menuAnswers.empty()) {
+        chosen = k.menuAnswers.front();
+        k.menuAnswers.pop_front();
+    }
+    *result = Kernel::integerResult(chosen);
+    return KC_OK;
+}
+
+int32_t viewFile(const kcore::Args &args, kc_value *result) {
+    Kernel &k = *Kernel::current;
+    k.viewed.push_back(args.text(0));
+    if (k.viewFailure) {
+        *result = k.textResult(*k.viewFailure);
+        return KC_FAILED;
+    }
+    *result = Kernel::integerResult(1);
+    return KC_OK;
+}
+
 #define FAKE_BODY(number, name, body, kinds, doing, contract) b.body = body;
 kcore::CommandBodies all() {
     kcore::CommandBodies b;

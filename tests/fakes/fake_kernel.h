@@ -76,6 +76,10 @@ class Kernel {
     bool takeChoice = false;                 // the answer to every box that offers a choice
     std::function<void()> whileChoiceShown;  // runs while such a box is open
     std::vector<std::string> calls;          // names of start-up services, in order
+    std::deque<int64_t> menuAnswers;         // item chosen from each menu; empty = none (0)
+    std::vector<std::vector<std::string>> menusShown; // the items (GBK) of each menu, in order
+    std::vector<std::string> viewed;         // paths the view command was asked to start on
+    std::optional<std::string> viewFailure;  // the view command fails with this reason
     std::deque<int64_t> randomAnswers;       // empty: the low bound
     std::vector<std::pair<int64_t, int64_t>> randomBounds;
     bool seededWithoutValue = false;

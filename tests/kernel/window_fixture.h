@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" const kc_native_table kc_native;
 
@@ -160,6 +162,33 @@ inline void endProgram() {
     kcore::Session::get().reset();
     rememberSaveType(-1);
 }
+
+// Answers the next popup menu as it opens: keeps its items' texts (UTF-8)
+// and picks item `choice` (from 1) with Down and Return, as a user would from
+// the keyboard, or closes it with Escape when `choice` is 0.
+class MenuAnswer {
+  public:
+    explicit MenuAnswer(int choice) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, choice] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || answered)
+                return;
+            answered = true;
+            for (const QAction *action : menu->actions())
+                items.push_back(action->text().toStdString());
+            for (int i = 0; i < choice; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, choice ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        timer_.start();
+    }
+    bool answered = false;
+    std::vector<std::string> items;
+
+  private:
+    QTimer timer_;
+};
 
 class Window : public ::testing::Test {
   protected:

@@ -276,7 +276,8 @@ TEST_F(Keyboard, ProtectsAndRestoresAPictureWithoutTheMouse) {
 }
 
 // The two-click flows go back a step: Escape for both labels, a right-click
-// for the label clicked; a label at its first step stays.
+// on the encrypt label or the decrypt label's menu for the label clicked; a
+// label at its first step stays.
 class BackAStep : public Keyboard {
   protected:
     void atSecondSteps() {
@@ -308,7 +309,10 @@ TEST_F(BackAStep, ARightClickTakesBackOnlyTheLabelClicked) {
     const Case cases[] = {{"标签1", "加密路径", "解密图片"}, {"标签2", "加密图片", "解密路径"}};
     for (const Case &c : cases) {
         atSecondSteps();
+        // The decrypt label's take-back is its menu's second item.
+        window_test::MenuAnswer menu(2);
         QTest::mouseClick(control(c.clicked), Qt::RightButton);
+        EXPECT_EQ(menu.answered, std::string(c.clicked) == "标签2") << c.clicked;
         EXPECT_EQ(text("标签1"), c.label1) << c.clicked;
         EXPECT_EQ(text("标签2"), c.label2) << c.clicked;
     }

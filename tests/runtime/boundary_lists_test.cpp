@@ -46,6 +46,8 @@ constexpr Numbered kCommands[] = {
     {"SEED_RANDOM", KC_CMD_SEED_RANDOM, 12},
     {"RANDOM_INTEGER", KC_CMD_RANDOM_INTEGER, 13},
     {"DROPPED_FILES", KC_CMD_DROPPED_FILES, 14},
+    {"POPUP_MENU", KC_CMD_POPUP_MENU, 15},
+    {"VIEW_FILE", KC_CMD_VIEW_FILE, 16},
 };
 
 TEST(BoundaryLists, KeepThePublishedNumbers) {

@@ -417,8 +417,26 @@ TEST_F(OpenWith, FilesNamedAtStartAreDroppedOnTheWindow) {
     EXPECT_EQ(heard.paths, (std::vector<std::string>{"C:\\p\\\xCD\xBC.gif"}));
 }
 
+// From inside the menu's own loop, which runs the thread's timers: once a
+// popup menu shows, Down twice and Enter, as typed.
+void CALLBACK chooseSecondMenuItem(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu))
+        return;
+    KillTimer(nullptr, timer);
+    INPUT keys[6]{};
+    const WORD typed[] = {VK_DOWN, VK_DOWN, VK_RETURN};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = typed[i / 2];
+        keys[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+}
+
 // The two-click flows go back a step: Escape for both labels, a right-click
-// for the label clicked; a label at its first step stays.
+// on the encrypt label or the decrypt label's menu for the label clicked; a
+// label at its first step stays.
 class StepKeys : public Win32Window {
   protected:
     void caption(uint32_t unit, const char *utf8) {
@@ -454,6 +472,10 @@ TEST_F(StepKeys, ARightClickTakesBackOnlyTheLabelClicked) {
     const Case cases[] = {{u::label1, "加密路径", "解密图片"}, {u::label2, "加密图片", "解密路径"}};
     for (const Case &c : cases) {
         atSecondSteps();
+        // The decrypt label's take-back is its menu's second item, chosen
+        // from the keyboard once the menu is open.
+        if (c.clicked == u::label2)
+            SetTimer(nullptr, 0, 10, &chooseSecondMenuItem);
         const RECT r = box(c.clicked);
         mouse(WM_RBUTTONDOWN, r.left + 5, r.top + 5, MK_RBUTTON);
         mouse(WM_RBUTTONUP, r.left + 5, r.top + 5);
