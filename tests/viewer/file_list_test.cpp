@@ -10,6 +10,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using rozorav::viewer::filesGiven;
 using rozorav::viewer::hasProtectedExtension;
 using rozorav::viewer::protectedFilesBeside;
 
@@ -23,6 +24,24 @@ TEST(ViewerFileList, KnowsTheExtensionInAnyCase) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(hasProtectedExtension(c.name), c.protectedName) << c.name;
+}
+
+// rozorav --view and the window start the viewer with "--" before the files.
+TEST(ViewerFileList, AFirstDoubleDashOnlyMarksWhereTheFilesBegin) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args arguments;
+        Args files;
+    } cases[] = {
+        {{"--", "a.rzv"}, {"a.rzv"}},
+        {{"a.rzv", "b.rzv"}, {"a.rzv", "b.rzv"}},
+        {{"--", "--", "-x.rzv"}, {"--", "-x.rzv"}},
+        {{"a.rzv", "--"}, {"a.rzv", "--"}},
+        {{"--"}, {}},
+        {{}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(filesGiven(c.arguments), c.files) << testing::PrintToString(c.arguments);
 }
 
 class ViewerFolder : public testing::Test {

@@ -41,6 +41,12 @@ std::string sameFileKey(const std::string &path) {
 
 } // namespace
 
+std::vector<std::string> filesGiven(std::vector<std::string> arguments) {
+    if (!arguments.empty() && arguments.front() == "--")
+        arguments.erase(arguments.begin());
+    return arguments;
+}
+
 bool hasProtectedExtension(const std::string &name) {
     constexpr std::string_view extension = ".rzv";
     if (name.size() <= extension.size())

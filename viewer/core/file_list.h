@@ -13,6 +13,12 @@ struct FileList {
     size_t first = 0;               // the index of the first file given
 };
 
+// The files named by the viewer's arguments (the program's name left out):
+// all of them, but for a first "--", with which `rozorav --view` and the
+// window mark where the files begin. The viewer has no options, so any other
+// argument, "--" or "-x" included, is a file's name.
+std::vector<std::string> filesGiven(std::vector<std::string> arguments);
+
 // True when `name` ends with ".rzv" in any case.
 bool hasProtectedExtension(const std::string &name);
 

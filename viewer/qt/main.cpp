@@ -15,7 +15,9 @@
 int main(int argc, char **argv) {
     using namespace rozorav::viewer;
     const rozorav::Language language = rozorav::windowLanguage();
-    if (argc < 2) {
+    // The paths as the file system takes them, not as Qt would decode them.
+    const std::vector<std::string> given = filesGiven({argv + 1, argv + argc});
+    if (given.empty()) {
         std::fprintf(stderr, "%s\n", viewerText(language, ViewerText::usage).c_str());
         return 2;
     }
@@ -26,8 +28,6 @@ int main(int argc, char **argv) {
         return 3;
     }
     QApplication app(argc, argv);
-    // The paths as the file system takes them, not as Qt would decode them.
-    const std::vector<std::string> given(argv + 1, argv + argc);
     ViewSession session(protectedFilesBeside(given), language);
     ViewerWindow window(session);
     window.show();

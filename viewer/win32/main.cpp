@@ -24,8 +24,10 @@ int main(int argc, char **argv) {
     using namespace rozorav::viewer;
     const rozorav::Language language = rozorav::windowLanguage();
     // The paths as Windows has them, in UTF-8.
-    const auto given = rozorav::jobs::commandLine(argc, argv);
-    if (!given || given->empty()) {
+    const auto arguments = rozorav::jobs::commandLine(argc, argv);
+    const std::vector<std::string> given = arguments ? filesGiven(*arguments)
+                                                     : std::vector<std::string>();
+    if (given.empty()) {
         tell(viewerText(language, ViewerText::usage));
         return 2;
     }
@@ -37,7 +39,7 @@ int main(int argc, char **argv) {
         return 3;
     int status = 0;
     {
-        ViewSession session(protectedFilesBeside(*given), language);
+        ViewSession session(protectedFilesBeside(given), language);
         ViewerWindow window(session, {}, true);
         ShowWindow(window.handle(), SW_SHOWDEFAULT);
         UpdateWindow(window.handle());
