@@ -82,7 +82,10 @@ Routine dropHandler(uint32_t offset) {
         texts::legacyWrongPassword.chinese, texts::damagedFile.chinese,     texts::protectTypes.chinese,
         texts::summaryDone.chinese,         texts::summarySkipped.chinese,  texts::summaryPieces.chinese,
         texts::skippedNote.chinese,         texts::summaryFailed.chinese,   texts::summaryEnd.chinese,
-        texts::nameAndReason.chinese,       texts::moreFailures.chinese,    "\n"};
+        texts::nameAndReason.chinese,       texts::moreFailures.chinese,    "\n",
+        texts::removeOriginal.chinese, texts::removeOriginals.chinese,
+        texts::originalRemoved.chinese, texts::originalKept.chinese,
+        texts::removedCount.chinese, texts::keptCount.chinese, texts::keptEnd.chinese};
     r.stateSlots = {state::loadedFile};
     return r;
 }
@@ -132,7 +135,10 @@ image::ProgramDescription programDescription() {
         command(handler::encrypt, unit::label1,
                 {texts::encryptPathStep.chinese, texts::encryptPictureStep.chinese, texts::encryptDone.chinese,
                  texts::cannotRestoreLater.chinese, texts::passwordHoldsMarker.chinese,
-                 texts::cannotProtect.chinese, texts::pictureTypes.chinese, texts::protectTypes.chinese},
+                 texts::cannotProtect.chinese, texts::pictureTypes.chinese, texts::protectTypes.chinese,
+                 texts::removeOriginal.chinese, texts::removeOriginals.chinese,
+                 texts::originalRemoved.chinese, texts::originalKept.chinese,
+                 texts::removedCount.chinese, texts::keptCount.chinese, texts::keptEnd.chinese},
                 {state::loadedFile, state::fileLength, state::headLength, state::headBytes,
                  state::tailBytes, state::protectedBytes}),
         eventHandler(handler::minimise, {slot::write_property}, {kMainWindow, kWindowUnit}),
@@ -162,7 +168,16 @@ image::ProgramDescription programDescription() {
     // Escape, and a right-click on either action label: back to the path step.
     p.routines.push_back(backToPathStep(handler::backToPathSteps, {unit::label1, unit::label2}));
     p.routines.push_back(backToPathStep(handler::label1BackToPath, {unit::label1}));
-    p.routines.push_back(backToPathStep(handler::label2BackToPath, {unit::label2}));
+    // A right-click on the decrypt label: its menu, 查看 the path box's file
+    // and, at the second step, back to the path step.
+    Routine label2Menu = backToPathStep(handler::label2BackToPath, {unit::label2});
+    label2Menu.services.push_back(slot::command);
+    label2Menu.units.push_back(edit(unit::edit1));
+    label2Menu.texts.insert(label2Menu.texts.end(),
+                            {texts::viewItem.chinese, texts::chooseAnotherItem.chinese,
+                             texts::noProtectedFile.chinese, texts::cannotStartViewer.chinese,
+                             texts::cannotRead.chinese, "\n"});
+    p.routines.push_back(std::move(label2Menu));
     // Enter in the path box: the typed path goes as one file dropped on the window.
     p.routines.push_back(dropHandler(handler::loadTypedPath));
     return p;

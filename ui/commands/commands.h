@@ -22,8 +22,10 @@ void onDropElsewhere(int32_t, int32_t, int32_t);
 }
 
 extern "C" {
-// Escape in the window, a right-click on 标签1 or on 标签2: back to the path
-// step. Enter in 编辑框1: the typed path loaded as if chosen (step_keys.cpp).
+// Escape in the window, a right-click on 标签1: back to the path step. A
+// right-click on 标签2: its menu, 查看 the path box's protected file and, at
+// the second step, back to the path step. Enter in 编辑框1: the typed path
+// loaded as if chosen (step_keys.cpp).
 void onBackToPathSteps(int32_t, int32_t, int32_t);
 void onLabel1BackToPath(int32_t, int32_t, int32_t);
 void onLabel2BackToPath(int32_t, int32_t, int32_t);
