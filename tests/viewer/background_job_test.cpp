@@ -1,6 +1,6 @@
 // The viewer's worker: one result handed to the window's thread once, and a
 // result never taken dropped with the job.
-#include "viewer/core/background_job.h"
+#include "viewer/core/open_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A plain RGB raster that the skin pictures are drawn on.
 #pragma once
 
-#include "colour.h"
+#include "skin_colour.h"
 
 #include <vector>
 

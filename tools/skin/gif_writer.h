@@ -1,7 +1,7 @@
 // GIF89a encoding of indexed pictures through giflib.
 #pragma once
 
-#include "colour.h"
+#include "skin_colour.h"
 
 #include <cstdint>
 #include <vector>

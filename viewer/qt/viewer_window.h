@@ -8,7 +8,7 @@
 // ignored meanwhile, and closing drops what the worker brings.
 #pragma once
 
-#include "viewer/core/background_job.h"
+#include "viewer/core/open_worker.h"
 #include "viewer/core/opening.h"
 #include "viewer/core/view_session.h"
 #include "viewer/core/zoom.h"

@@ -3,7 +3,7 @@
 #include "viewer/core/file_list.h"
 #include "viewer/core/view_session.h"
 #include "viewer/core/viewer_texts.h"
-#include "viewer/win32/viewer_window.h"
+#include "viewer/win32/win_viewer_window.h"
 
 #include "platform.h"
 #include "strong/secret.h"

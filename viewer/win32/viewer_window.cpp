@@ -1,4 +1,4 @@
-#include "viewer/win32/viewer_window.h"
+#include "viewer/win32/win_viewer_window.h"
 
 #include "viewer/core/viewer_texts.h"
 #include "viewer/win32/password_box.h"

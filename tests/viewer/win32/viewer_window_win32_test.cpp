@@ -2,7 +2,7 @@
 // its own pixels, going on to a file that holds no picture, a wrong password
 // then the right one, the password box answered as a user would, and the
 // window at work while the key is derived.
-#include "viewer/win32/viewer_window.h"
+#include "viewer/win32/win_viewer_window.h"
 
 #include "viewer/core/file_list.h"
 #include "viewer/win32/password_box.h"
