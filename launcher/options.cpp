@@ -22,20 +22,13 @@ Option optionIn(int count, const char *const *arguments) {
 
 const char *helpText() {
 #ifdef _WIN32
-    return "Usage: rozorav.exe [--] [FILE]...\n"
-           "Hides a picture behind a password and gives it back, in a window.\n"
-           "\n"
-           "Each FILE opens as if dropped on the window: a protected file to be\n"
-           "restored, any other file to be protected.\n"
-           "\n"
-           "  --view FILE...  show protected pictures without writing them out\n"
-           "  --help     show this help and exit\n"
-           "  --version  show the version and exit\n"
-           "  --         take every argument after it as a FILE\n"
-           "\n"
-           "For many files at once and for scripts: rozorav-cli.exe --help.\n";
+#define ROZORAV_PROGRAM "rozorav.exe"
+#define ROZORAV_MORE "For many files at once and for scripts: rozorav-cli.exe --help.\n"
 #else
-    return "Usage: rozorav [--] [FILE]...\n"
+#define ROZORAV_PROGRAM "rozorav"
+#define ROZORAV_MORE "For many files at once and for scripts: rozorav-cli. See rozorav(1).\n"
+#endif
+    return "Usage: " ROZORAV_PROGRAM " [--] [FILE]...\n"
            "Hides a picture behind a password and gives it back, in a window.\n"
            "\n"
            "Each FILE opens as if dropped on the window: a protected file to be\n"
@@ -45,9 +38,9 @@ const char *helpText() {
            "  --help     show this help and exit\n"
            "  --version  show the version and exit\n"
            "  --         take every argument after it as a FILE\n"
-           "\n"
-           "For many files at once and for scripts: rozorav-cli. See rozorav(1).\n";
-#endif
+           "\n" ROZORAV_MORE;
+#undef ROZORAV_PROGRAM
+#undef ROZORAV_MORE
 }
 
 const char *versionText() {
