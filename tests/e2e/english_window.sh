@@ -8,8 +8,6 @@ set -u
 ROZORAV="$1"
 CLI="$2"
 . "$(dirname "$0")/session.sh"
-ARTIFACTS="${E2E_ARTIFACTS:-$WORK}"
-mkdir -p "$ARTIFACTS"
 # The window's language comes from LANG here; xdotool types by LC_CTYPE.
 unset LC_ALL LC_MESSAGES LANGUAGE
 export LANG=en_US.UTF-8 LC_CTYPE=C.UTF-8

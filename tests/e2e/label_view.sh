@@ -44,8 +44,7 @@ picture_drawn() {
   [ "$(convert "$WORK/shot.png" -gravity center -crop 1x1+0+0 -format '%[pixel:p{0,0}]' info:)" = "srgb(42,140,60)" ]
 }
 await "the picture is not on the screen" picture_drawn
-mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-import -window root "${E2E_ARTIFACTS:-$WORK}/label-view.png"
+import -window root "$ARTIFACTS/label-view.png"
 xdotool key --window "$VIEW_WIN" Escape
 viewer_gone() { ! xdotool search --onlyvisible --name 'Rozorav Viewer$' >/dev/null 2>&1; }
 await "Escape did not close the viewer" viewer_gone

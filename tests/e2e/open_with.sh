@@ -17,8 +17,7 @@ start_display
 
 cd "$WORK"
 start_program photo.rzv
-mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-import -window root "${E2E_ARTIFACTS:-$WORK}/open-with.png"
+import -window root "$ARTIFACTS/open-with.png"
 # 标签2 at (335, 268) already reads 解密图片: one click asks where to save.
 click_for_dialog 370 280; answer_dialog "$WORK/back.gif"; close_message
 cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
@@ -36,7 +35,7 @@ wait_windows 2
 for w in $(xdotool search --onlyvisible --name '^Rozorav$'); do
   [ "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')" = 440 ] && MAIN_WIN=$w
 done
-import -window root "${E2E_ARTIFACTS:-$WORK}/open-with-several.png"
+import -window root "$ARTIFACTS/open-with-several.png"
 close_message
 for f in one two; do
   [ "$(stat -c %s "$WORK/$f.gif.rzv")" -eq $(($(stat -c %s "$WORK/$f.gif") + 18 + 12)) ] ||

@@ -9,8 +9,6 @@ ROZORAV="$1"
 CLI="$2"
 . "$(dirname "$0")/session.sh"
 mkdir -p "$WORK/home/.config/Rozorav"
-ARTIFACTS="${E2E_ARTIFACTS:-$WORK}"
-mkdir -p "$ARTIFACTS"
 
 # A PNG signature and header, then bytes of no meaning: only its bytes count.
 {

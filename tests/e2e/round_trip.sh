@@ -29,8 +29,7 @@ click_for_dialog 370 280; answer_dialog "$WORK/cli.rzv";    wait_windows 1
 click_for_dialog 370 280; answer_dialog "$WORK/back.gif";   close_message
 cmp "$WORK/photo.gif" "$WORK/back.gif" || fail "the restored picture differs"
 
-mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-import -window root "${E2E_ARTIFACTS:-$WORK}/round-trip.png"
+import -window root "$ARTIFACTS/round-trip.png"
 
 # The close button: 图形按钮3 at 120, 6 in the panel at the window's right end.
 eval "$(xdotool getwindowgeometry --shell "$MAIN_WIN")"

@@ -15,6 +15,10 @@ input_free() { "$INPUT_FREE"; }
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/rozorav-e2e.XXXXXX")
 mkdir -p "$WORK/home" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
+# Where a script keeps the screenshots it takes on the way (the scratch
+# folder, gone at the exit, when E2E_ARTIFACTS is not set).
+ARTIFACTS=${E2E_ARTIFACTS:-$WORK}
+mkdir -p "$ARTIFACTS"
 end_session() {
   stop_display
   cd / && rm -rf "$WORK"

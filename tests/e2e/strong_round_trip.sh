@@ -11,8 +11,6 @@ ROZORAV="$1"
 CLI="$2"
 . "$(dirname "$0")/session.sh"
 mkdir -p "$WORK/home/.config/Rozorav"
-ARTIFACTS="${E2E_ARTIFACTS:-$WORK}"
-mkdir -p "$ARTIFACTS"
 
 PICTURE="$WORK/Björk ♫.png"
 head -c 300001 /dev/urandom >"$PICTURE"

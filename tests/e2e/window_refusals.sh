@@ -50,8 +50,7 @@ files_before=$(ls "$WORK")
 click_for_dialog 370 280
 wait_keyboard_on dialog
 [ "$(active_width)" -lt 440 ] || fail "a save dialog opened for a damaged file"
-mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-import -window root "${E2E_ARTIFACTS:-$WORK}/damaged-refused.png"
+import -window root "$ARTIFACTS/damaged-refused.png"
 close_message
 [ "$(ls "$WORK")" = "$files_before" ] || fail "a file was written: $(ls "$WORK")"
 echo "refusals: preset password for strong, the picture as its own target, a damaged file"

@@ -61,8 +61,7 @@ picture_drawn() {
 await "the picture's marked pixel is not on the screen" picture_drawn
 [ "$(pixel "$LEFT" "$TOP")" = "srgb(200,40,40)" ] || fail "the picture's corner is $(pixel "$LEFT" "$TOP")"
 [ "$(pixel $((LEFT + 200)) $((TOP + 150)))" = "srgb(32,32,32)" ] || fail "the picture is larger than 200x150"
-mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-cp "$WORK/shot.png" "${E2E_ARTIFACTS:-$WORK}/viewer.png"
+cp "$WORK/shot.png" "$ARTIFACTS/viewer.png"
 
 # b.rzv is damaged, c.rzv holds no picture: each says so, and the viewer goes on.
 xdotool key --window "$VIEW_WIN" Right
